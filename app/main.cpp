@@ -1,0 +1,94 @@
+// Iron Convoy: sets up the engine and its services, loads the first scene and
+// runs either the headless console runner or (windowed) the game loop.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/options.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/browser/browser.hpp"
+#include "engine/console/console.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/settings/settings.hpp"
+#include "engine/store/store.hpp"
+
+#ifndef IC_CONTENT_DIR
+#error "IC_CONTENT_DIR must name the content folder"
+#endif
+
+namespace {
+
+using namespace ic;
+
+int run(const app::Options& options) {
+    Engine engine;
+    engine.random().reseed(options.seed);
+
+    Settings settings;
+    std::string error;
+    if (!settings.overlayIfExists(Settings::defaultConfigFile(), error) ||
+        (!options.settings.empty() && !settings.overlay(options.settings, error))) {
+        std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
+        return 2;
+    }
+    engine.time().setFixedDeltaTime(static_cast<float>(settings.getNumber("time.fixed_step").value_or(0.02)));
+    engine.time().setMaxStepsPerFrame(settings.getInt("time.max_steps_per_frame").value_or(8));
+
+    Store store(options.profile.empty() ? Store::defaultDataDir() : options.profile, engine.log());
+    Browser browser(engine.log(), !options.headless);
+    Audio audio;
+    engine.provide(&settings);
+    engine.provide(&store);
+    engine.provide(&browser);
+    engine.provide(&audio);
+
+    // The scene's destroyed hooks may still use the services: tear it down before they go.
+    struct Shutdown {
+        Engine& engine;
+        ~Shutdown() { engine.shutdown(); }
+    } shutdown{engine};
+
+    engine.setContentRoot(options.content.empty() ? IC_CONTENT_DIR : options.content);
+    if (!engine.loadBuildList()) return 2;
+    const std::string first = !options.scene.empty() ? options.scene
+                              : engine.buildList().empty() ? std::string()
+                                                           : engine.buildList().front();
+    if (first.empty()) {
+        std::fprintf(stderr, "iron-convoy: the build list is empty\n");
+        return 2;
+    }
+    if (!engine.loadSceneNow(first)) return 2;
+
+    Console console(engine, {&store, &browser, &audio}, [&](double dt) { engine.frame(dt); });
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::fprintf(stderr, "iron-convoy: cannot read the script %s\n", options.script.c_str());
+            return 2;
+        }
+        return console.runScript(in, std::cout);
+    }
+    if (!options.headless && !options.console)
+        std::fprintf(stderr,
+                     "iron-convoy: this build has no game window yet; reading console commands from standard "
+                     "input (see --headless --script FILE)\n");
+    console.runInteractive(std::cin, std::cout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = ic::app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "iron-convoy: %s\n%s", error.c_str(), ic::app::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(ic::app::usage(), stdout);
+        return 0;
+    }
+    return run(*options);
+}

@@ -1,0 +1,473 @@
+#include "engine/console/console.hpp"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "engine/audio/audio.hpp"
+#include "engine/browser/browser.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace ic {
+
+namespace {
+
+std::string join(const Console::Args& words, std::size_t first, std::size_t last) {
+    std::string out;
+    for (std::size_t i = first; i < last && i < words.size(); ++i) {
+        if (i > first) out += ' ';
+        out += words[i];
+    }
+    return out;
+}
+
+void needArgs(const Console::Args& w, std::size_t min, std::size_t max, std::string_view usage) {
+    if (w.size() < min || w.size() > max) throw ConsoleError("usage: " + std::string(usage));
+}
+
+std::int32_t toInt(const std::string& text) {
+    std::int32_t v = 0;
+    if (!parseInt(text, v)) throw ConsoleError("not an integer: '" + text + "'");
+    return v;
+}
+
+double toNumber(const std::string& text) {
+    float v = 0;
+    if (!parseFloat(text, v)) throw ConsoleError("not a number: '" + text + "'");
+    return v;
+}
+
+// Splits "X.FIELD" at the last dot outside brackets.
+std::pair<std::string_view, std::string_view> splitField(std::string_view s) {
+    int depth = 0;
+    for (std::size_t i = s.size(); i-- > 0;) {
+        if (s[i] == ']') ++depth;
+        else if (s[i] == '[') --depth;
+        else if (s[i] == '.' && depth == 0) return {s.substr(0, i), s.substr(i + 1)};
+    }
+    throw ConsoleError("expected TARGET.FIELD, got '" + std::string(s) + "'");
+}
+
+// "Levels[3]" -> ("Levels", 3); "Levels" -> ("Levels", -1).
+std::pair<std::string_view, long> splitIndex(std::string_view field) {
+    const auto open = field.find('[');
+    if (open == std::string_view::npos) return {field, -1};
+    if (field.back() != ']') throw ConsoleError("malformed index in '" + std::string(field) + "'");
+    std::int32_t index = 0;
+    if (!parseInt(field.substr(open + 1, field.size() - open - 2), index) || index < 0)
+        throw ConsoleError("malformed index in '" + std::string(field) + "'");
+    return {field.substr(0, open), index};
+}
+
+// The command as written, without its comment and surrounding blanks.
+std::string withoutComment(std::string_view line) {
+    bool quoted = false;
+    std::size_t end = line.size();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        else if (line[i] == '#' && !quoted) {
+            end = i;
+            break;
+        }
+    }
+    std::string_view s = line.substr(0, end);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return std::string(s);
+}
+
+// Derived poses carry float noise from the hierarchy and Euler maths (9.999999 for 10):
+// they are answered rounded to 0.0001, which is far below anything a script checks.
+std::string poseText(const Vec3& v, bool angles) {
+    auto clean = [&](float x) {
+        double r = std::round(static_cast<double>(x) * 1e4) / 1e4;
+        if (angles && r >= 360) r -= 360;
+        return formatFloat(static_cast<float>(r == 0 ? 0.0 : r));
+    };
+    return clean(v.x) + " " + clean(v.y) + " " + clean(v.z);
+}
+
+class ConsoleText : public TextContext {
+public:
+    explicit ConsoleText(Console& c) : console_(c) {}
+    Object* resolve(std::string_view path) override { return &console_.resolvePath(path); }
+
+private:
+    Console& console_;
+};
+
+}  // namespace
+
+Console::Console(Engine& engine, Services services, std::function<void(double)> stepFrame)
+    : engine_(engine), services_(services), stepFrame_(std::move(stepFrame)) {}
+
+void Console::addQuery(std::string name, Query query) { queries_[std::move(name)] = std::move(query); }
+
+void Console::addAction(std::string name, Action action) { actions_[std::move(name)] = std::move(action); }
+
+Console::Args Console::split(std::string_view line) {
+    Args words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"') quoted = false;
+            else word += c;
+            continue;
+        }
+        if (c == '#') break;
+        if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted) throw ConsoleError("unterminated quote");
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
+// ---------------------------------------------------------------- resolution
+
+Object& Console::resolvePath(std::string_view path) {
+    if (path.empty()) throw ConsoleError("empty path");
+    if (path[0] == '@') {
+        Object* o = referencedObject(path.substr(1));
+        if (!o) throw ConsoleError("'" + std::string(path.substr(1)) + "' references nothing");
+        return *o;
+    }
+    if (path[0] == '#') {
+        Object* o = engine_.findTag(path.substr(1));
+        if (!o) throw ConsoleError("no active object tagged '" + std::string(path.substr(1)) + "'");
+        return *o;
+    }
+    Object* o = engine_.findPath(path);
+    if (!o) throw ConsoleError("no object at '" + std::string(path) + "'");
+    return *o;
+}
+
+Component& Console::resolveTarget(std::string_view target) {
+    const auto colon = target.rfind(':');
+    if (colon == std::string_view::npos) {
+        if (!TypeRegistry::instance().find(target)) throw ConsoleError("unknown component type '" + std::string(target) + "'");
+        Component* c = engine_.findComponent(target);
+        if (!c) throw ConsoleError("no " + std::string(target) + " in the scene");
+        return *c;
+    }
+    Object& o = resolvePath(target.substr(0, colon));
+    const std::string_view type = target.substr(colon + 1);
+    if (!TypeRegistry::instance().find(type)) throw ConsoleError("unknown component type '" + std::string(type) + "'");
+    Component* c = o.getByTypeName(type);
+    if (!c) throw ConsoleError("'" + o.path() + "' has no " + std::string(type));
+    return *c;
+}
+
+Console::FieldRef Console::resolveField(std::string_view targetDotField) {
+    auto [target, fieldText] = splitField(targetDotField);
+    Component& c = resolveTarget(target);
+    auto [name, index] = splitIndex(fieldText);
+    const FieldInfo* f = c.type() ? c.type()->field(name) : nullptr;
+    if (!f) throw ConsoleError(std::string(c.typeName()) + " has no field '" + std::string(name) + "'");
+    FieldRef ref{f->access(c), f->ops};
+    if (index >= 0) {
+        if (!ref.ops->element) throw ConsoleError("'" + std::string(name) + "' is not a list");
+        const std::size_t n = ref.ops->size(ref.value);
+        if (static_cast<std::size_t>(index) >= n)
+            throw ConsoleError("index " + std::to_string(index) + " past the end of " + std::string(name) + " (" +
+                               std::to_string(n) + ")");
+        ref = {ref.ops->at(ref.value, index), ref.ops->element};
+    }
+    return ref;
+}
+
+Console::FieldRef Console::resolveStatic(std::string_view typeDotField) {
+    auto [type, name] = splitField(typeDotField);
+    const TypeInfo* info = TypeRegistry::instance().find(type);
+    if (!info) throw ConsoleError("unknown component type '" + std::string(type) + "'");
+    const StaticInfo* s = info->staticField(name);
+    if (!s) throw ConsoleError(std::string(type) + " has no static field '" + std::string(name) + "'");
+    return {s->address, s->ops};
+}
+
+Object* Console::referencedObject(std::string_view targetDotField) {
+    FieldRef f = resolveField(targetDotField);
+    if (!f.ops->target) throw ConsoleError("'" + std::string(targetDotField) + "' is not a reference");
+    return f.ops->target(f.value);
+}
+
+// ---------------------------------------------------------------- commands
+
+void Console::stepFrames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) stepFrame_(frameLength_);
+}
+
+std::string Console::answer(const Args& w, std::size_t first) {
+    if (first >= w.size()) throw ConsoleError("missing query");
+    const std::string& q = w[first];
+    const std::size_t argc = w.size() - first;
+    auto arg = [&](std::size_t i) -> const std::string& { return w[first + i]; };
+    auto exactly = [&](std::size_t n, std::string_view usage) {
+        if (argc != n) throw ConsoleError("usage: " + std::string(usage));
+    };
+
+    if (q == "scene") return exactly(1, "scene"), engine_.sceneName();
+    if (q == "scene-number") return exactly(1, "scene-number"), std::to_string(engine_.sceneNumber());
+    if (q == "get") {
+        exactly(2, "get TARGET.FIELD");
+        FieldRef f = resolveField(arg(1));
+        return f.ops->format(f.value);
+    }
+    if (q == "len") {
+        exactly(2, "len TARGET.FIELD");
+        FieldRef f = resolveField(arg(1));
+        if (!f.ops->size) throw ConsoleError("'" + arg(1) + "' is not a list");
+        return std::to_string(f.ops->size(f.value));
+    }
+    if (q == "active") {
+        exactly(2, "active TARGET.FIELD");
+        Object* o = referencedObject(arg(1));
+        return o ? (o->activeSelf() ? "true" : "false") : "none";
+    }
+    if (q == "text") {
+        exactly(2, "text TARGET.FIELD");
+        Object* o = referencedObject(arg(1));
+        if (!o) return "none";
+        auto* label = o->get<Label>();
+        if (!label) throw ConsoleError("'" + o->path() + "' has no Label");
+        return label->text;
+    }
+    if (q == "static") {
+        exactly(2, "static TYPE.FIELD");
+        FieldRef f = resolveStatic(arg(1));
+        return f.ops->format(f.value);
+    }
+    if (q == "enabled") return exactly(2, "enabled TARGET"), resolveTarget(arg(1)).enabled() ? "true" : "false";
+    if (q == "pref") {
+        exactly(2, "pref KEY");
+        if (!services_.store) throw ConsoleError("no store");
+        return services_.store->describe(arg(1)).value_or("missing");
+    }
+    if (q == "timescale") return exactly(1, "timescale"), formatFloat(engine_.time().timeScale());
+    if (q == "volume") return exactly(1, "volume"), formatFloat(services_.audio ? services_.audio->volume() : 1.0f);
+    if (q == "object") {
+        exactly(2, "object PATH");
+        Object* o = nullptr;
+        try {
+            o = &resolvePath(arg(1));
+        } catch (const ConsoleError&) {
+            return "missing";
+        }
+        return o->activeInHierarchy() ? "active" : "inactive";
+    }
+    if (q == "tagged") {
+        exactly(2, "tagged TAG");
+        std::string out;
+        for (Object* o : engine_.findAllTagged(arg(1))) out += (out.empty() ? "" : " ") + o->path();
+        return out.empty() ? "none" : out;
+    }
+    if (q == "pos") return exactly(2, "pos PATH"), poseText(resolvePath(arg(1)).position(), false);
+    if (q == "rot") return exactly(2, "rot PATH"), poseText(resolvePath(arg(1)).eulerAngles(), true);
+    if (q == "opened") {
+        exactly(1, "opened");
+        std::string out;
+        if (services_.browser)
+            for (const auto& url : services_.browser->opened()) out += (out.empty() ? "" : " ") + url;
+        return out.empty() ? "none" : out;
+    }
+    if (q == "log") {
+        exactly(1, "log");
+        Log& log = engine_.log();
+        std::string out;
+        for (std::size_t i = log.cursor(); i < log.lines().size(); ++i) out += (out.empty() ? "" : "\n") + log.lines()[i];
+        log.setCursor(log.lines().size());
+        return out;
+    }
+    if (auto it = queries_.find(q); it != queries_.end()) return it->second(Args(w.begin() + first + 1, w.end()));
+    throw ConsoleError("unknown query '" + q + "'");
+}
+
+Console::Result Console::execute(std::string_view line) {
+    const Args w = split(line);
+    if (w.empty()) return {};
+    const std::string& cmd = w[0];
+    ConsoleText text(*this);
+
+    // ---- time
+    if (cmd == "frame-dt") {
+        needArgs(w, 2, 2, "frame-dt SECONDS");
+        const double dt = toNumber(w[1]);
+        if (!(dt > 0)) throw ConsoleError("frame length must be more than 0");
+        frameLength_ = dt;
+        return {};
+    }
+    if (cmd == "frames") {
+        needArgs(w, 2, 2, "frames N");
+        const auto n = toInt(w[1]);
+        if (n < 0) throw ConsoleError("frames needs a count of 0 or more");
+        stepFrames(n);
+        return {};
+    }
+    if (cmd == "wait") {
+        needArgs(w, 2, 2, "wait SECONDS");
+        const double s = toNumber(w[1]);
+        if (s < 0) throw ConsoleError("wait needs 0 seconds or more");
+        stepFrames(static_cast<std::int64_t>(std::ceil(s / frameLength_ - 1e-6)));
+        return {};
+    }
+
+    // ---- checks
+    if (cmd == "expect") {
+        std::size_t op = 1;
+        while (op < w.size() && w[op] != "=" && w[op] != "~") ++op;
+        if (op == w.size() || op == 1) throw ConsoleError("usage: expect QUERY = VALUE | expect QUERY ~ V... tol T");
+        const std::string got = answer(Args(w.begin() + 1, w.begin() + op), 0);
+        if (w[op] == "=") {
+            const std::string want = join(w, op + 1, w.size());
+            return {got == want ? Outcome::Done : Outcome::Failed, got};
+        }
+        if (w.size() < op + 4 || w[w.size() - 2] != "tol")
+            throw ConsoleError("usage: expect QUERY ~ V1 [V2 ...] tol T");
+        const double tol = toNumber(w.back());
+        std::vector<double> want;
+        for (std::size_t i = op + 1; i + 2 < w.size(); ++i) want.push_back(toNumber(w[i]));
+        std::vector<float> have;
+        try {
+            have = parseFloats(got);
+        } catch (const FieldError&) {
+            return {Outcome::Failed, got};
+        }
+        bool ok = have.size() == want.size();
+        for (std::size_t i = 0; ok && i < want.size(); ++i) ok = std::abs(have[i] - want[i]) <= tol;
+        return {ok ? Outcome::Done : Outcome::Failed, got};
+    }
+    if (cmd == "expect-log" || cmd == "expect-no-log") {
+        if (w.size() < 2) throw ConsoleError("usage: " + cmd + " TEXT");
+        const std::string want = join(w, 1, w.size());
+        Log& log = engine_.log();
+        for (std::size_t i = log.cursor(); i < log.lines().size(); ++i) {
+            if (log.lines()[i] != want) continue;
+            if (cmd == "expect-no-log") return {Outcome::Failed, log.lines()[i]};
+            log.setCursor(i + 1);
+            return {};
+        }
+        if (cmd == "expect-no-log") return {};
+        return {Outcome::Failed, "no such line"};
+    }
+
+    // ---- actions
+    if (cmd == "call") {
+        needArgs(w, 2, 3, "call TARGET.OP [INT]");
+        auto [target, opName] = splitField(w[1]);
+        Component& c = resolveTarget(target);
+        const OpInfo* op = c.type() ? c.type()->op(opName) : nullptr;
+        if (!op) throw ConsoleError(std::string(c.typeName()) + " has no operation '" + std::string(opName) + "'");
+        if (op->takesInt && w.size() != 3) throw ConsoleError(op->name + " needs an integer argument");
+        if (!op->takesInt && w.size() == 3) throw ConsoleError(op->name + " takes no argument");
+        engine_.call(c, *op, w.size() == 3 ? toInt(w[2]) : 0);
+        return {};
+    }
+    if (cmd == "press") {
+        needArgs(w, 2, 2, "press PATH");
+        Object& o = resolvePath(w[1]);
+        auto* button = o.get<Button>();
+        if (!button) throw ConsoleError("'" + o.path() + "' has no Button");
+        std::string why;
+        if (!button->press(&why)) throw ConsoleError(why);
+        return {};
+    }
+    if (cmd == "set" || cmd == "set-static") {
+        if (w.size() < 3) throw ConsoleError("usage: " + cmd + (cmd == "set" ? " TARGET.FIELD VALUE" : " TYPE.FIELD VALUE"));
+        FieldRef f = cmd == "set" ? resolveField(w[1]) : resolveStatic(w[1]);
+        try {
+            f.ops->parse(f.value, join(w, 2, w.size()), text);
+        } catch (const FieldError& e) {
+            throw ConsoleError(w[1] + ": " + e.what());
+        }
+        return {};
+    }
+    if (cmd == "pref-set" || cmd == "pref-set-text") {
+        needArgs(w, 3, 3, cmd + " KEY VALUE");
+        if (!services_.store) throw ConsoleError("no store");
+        if (cmd == "pref-set") services_.store->setInt(w[1], toInt(w[2]));
+        else services_.store->setText(w[1], w[2]);
+        return {};
+    }
+    if (cmd == "place") {
+        if (w.size() != 5 && w.size() != 8) throw ConsoleError("usage: place PATH X Y Z [PITCH YAW ROLL]");
+        Object& o = resolvePath(w[1]);
+        const Vec3 p(toNumber(w[2]), toNumber(w[3]), toNumber(w[4]));
+        const Quat r = w.size() == 8 ? fromEuler(Vec3(toNumber(w[5]), toNumber(w[6]), toNumber(w[7]))) : o.rotation();
+        o.place(p, r);
+        return {};
+    }
+    if (cmd == "place-at") {
+        needArgs(w, 3, 3, "place-at PATH OTHER");
+        Object& o = resolvePath(w[1]);
+        Object& other = resolvePath(w[2]);
+        o.place(other.position(), other.rotation());
+        return {};
+    }
+    if (cmd == "load") {
+        needArgs(w, 2, 2, "load NAME");
+        std::string why;
+        if (!engine_.loadSceneNow(w[1], &why)) throw ConsoleError(why);
+        return {};
+    }
+    if (cmd == "clear-log") {
+        needArgs(w, 1, 1, "clear-log");
+        engine_.log().setCursor(engine_.log().lines().size());
+        return {};
+    }
+    if (auto it = actions_.find(cmd); it != actions_.end()) {
+        it->second(Args(w.begin() + 1, w.end()));
+        return {};
+    }
+    // Anything else is a query whose answer is printed.
+    return {Outcome::Answer, answer(w, 0)};
+}
+
+int Console::runScript(std::istream& in, std::ostream& out) {
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        try {
+            const Result r = execute(line);
+            if (r.outcome == Outcome::Answer) out << r.text << '\n';
+            if (r.outcome == Outcome::Failed) {
+                out << "FAIL line " << number << ": " << withoutComment(line) << ": got " << r.text << '\n';
+                out.flush();
+                return 1;
+            }
+        } catch (const ConsoleError& e) {
+            out << "error line " << number << ": " << e.what() << '\n';
+            out.flush();
+            return 2;
+        }
+    }
+    out.flush();
+    return 0;
+}
+
+void Console::runInteractive(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        try {
+            const Result r = execute(line);
+            if (r.outcome == Outcome::Answer) out << r.text << '\n';
+            else if (r.outcome == Outcome::Failed) out << "FAIL: got " << r.text << '\n';
+            else if (!split(line).empty()) out << "ok\n";
+        } catch (const ConsoleError& e) {
+            out << "error: " << e.what() << '\n';
+        }
+        out.flush();
+    }
+}
+
+}  // namespace ic

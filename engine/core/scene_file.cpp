@@ -1,0 +1,358 @@
+#include "engine/core/scene_file.hpp"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/core/field.hpp"
+#include "engine/core/type_registry.hpp"
+
+namespace ic {
+
+namespace {
+
+struct LoadError {
+    std::string message;
+};
+
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
+                                                        "rotation", "scale", "components", "children", "keep",
+                                                        "template", "overrides"};
+
+std::string lineColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+Json parseFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw LoadError{file.string() + ": cannot read the file"};
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // The parser reports the byte after the offending one.
+        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        std::string why = e.what();
+        if (auto p = why.find("parse error"); p != std::string::npos) why = why.substr(p);
+        throw LoadError{file.string() + ":" + lineColumn(text, at) + ": malformed JSON: " + why};
+    }
+}
+
+// Merges an instance's or override's keys into an object node.
+void patchNode(Json& node, const Json& patch, const std::string& where) {
+    for (auto it = patch.begin(); it != patch.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "template" || key == "overrides") continue;
+        if (key == "components") {
+            if (!it->is_array()) throw LoadError{where + ": \"components\" must be a list"};
+            Json& list = node["components"];
+            if (!list.is_array()) list = Json::array();
+            for (const Json& c : *it) {
+                if (!c.is_object() || !c.contains("type"))
+                    throw LoadError{where + ": every component needs a \"type\""};
+                Json* target = nullptr;
+                for (Json& existing : list)
+                    if (existing.value("type", "") == c["type"]) {
+                        target = &existing;
+                        break;
+                    }
+                if (!target) {
+                    list.push_back(c);
+                    continue;
+                }
+                for (auto f = c.begin(); f != c.end(); ++f) (*target)[f.key()] = *f;
+            }
+        } else if (key == "children") {
+            if (!it->is_array()) throw LoadError{where + ": \"children\" must be a list"};
+            Json& list = node["children"];
+            if (!list.is_array()) list = Json::array();
+            for (const Json& c : *it) list.push_back(c);
+        } else {
+            node[key] = *it;
+        }
+    }
+}
+
+
+}  // namespace
+
+// Builds objects from JSON nodes; friend of Object for the flags the file sets.
+class SceneBuilder : public ReadContext {
+public:
+    SceneBuilder(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
+
+    void read(const std::filesystem::path& file, SceneFile& out) {
+        file_ = file.string();
+        const Json doc = parseFile(file);
+        if (!doc.is_object()) throw LoadError{file_ + ": a scene file is a JSON object"};
+        collectTemplates(doc, file_, 0);
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "include" && it.key() != "templates" && it.key() != "objects")
+                throw LoadError{file_ + ": unknown key \"" + it.key() + "\""};
+
+        for (auto& [name, entry] : templateJson_) {
+            file_ = entry.file;
+            Json node = entry.json;
+            if (!node.contains("name")) node["name"] = name;
+            auto proto = build(node, nullptr, nullptr, "template " + name, 0);
+            templates_[name] = proto;
+            out.templates.push_back(proto);
+        }
+        file_ = file.string();
+        if (doc.contains("objects")) {
+            if (!doc["objects"].is_array()) throw LoadError{file_ + ": \"objects\" must be a list"};
+            for (const Json& node : doc["objects"]) out.roots.push_back(build(node, nullptr, nullptr, "", 0));
+        }
+        roots_ = &out.roots;
+        resolve();
+    }
+
+    void requestRef(void* slot, std::string path, RefBinder bind) override {
+        requests_.push_back({slot, std::move(path), bind, base_, file_, where_});
+    }
+
+private:
+    struct TemplateEntry {
+        Json json;
+        std::string file;
+    };
+    struct Request {
+        void* slot;
+        std::string path;
+        RefBinder bind;
+        Object* base;
+        std::string file;
+        std::string where;
+    };
+
+    void collectTemplates(const Json& doc, const std::string& file, int depth) {
+        if (depth > 16) throw LoadError{file + ": includes nest too deep"};
+        if (doc.contains("include")) {
+            const Json& inc = doc["include"];
+            if (!inc.is_array()) throw LoadError{file + ": \"include\" must be a list of paths"};
+            for (const Json& p : inc) {
+                if (!p.is_string()) throw LoadError{file + ": \"include\" must be a list of paths"};
+                const auto path = contentRoot_ / p.get<std::string>();
+                if (!included_.insert(path.lexically_normal().string()).second) continue;
+                const Json sub = parseFile(path);
+                if (!sub.is_object()) throw LoadError{path.string() + ": a template file is a JSON object"};
+                collectTemplates(sub, path.string(), depth + 1);
+            }
+        }
+        if (doc.contains("templates")) {
+            const Json& t = doc["templates"];
+            if (!t.is_object()) throw LoadError{file + ": \"templates\" must be an object of name: object"};
+            for (auto it = t.begin(); it != t.end(); ++it) {
+                if (templateJson_.count(it.key()))
+                    throw LoadError{file + ": template \"" + it.key() + "\" is defined twice"};
+                templateJson_[it.key()] = {*it, file};
+            }
+        }
+    }
+
+    // Replaces a template instance by the template's object with the instance's keys applied.
+    Json expand(const Json& node, const std::string& where, bool& isInstance) {
+        Json result = node;
+        isInstance = false;
+        for (int depth = 0; result.contains("template"); ++depth) {
+            if (depth > 16) throw LoadError{file_ + ": object " + where + ": templates nest too deep"};
+            const Json& name = result["template"];
+            if (!name.is_string()) throw LoadError{file_ + ": object " + where + ": \"template\" must be a name"};
+            auto it = templateJson_.find(name.get<std::string>());
+            if (it == templateJson_.end())
+                throw LoadError{file_ + ": object " + where + ": unknown template \"" + name.get<std::string>() + "\""};
+            Json merged = it->second.json;
+            if (!merged.contains("name")) merged["name"] = it->first;
+            const Json instance = result;
+            merged.erase("template");
+            patchNode(merged, instance, file_ + ": object " + where);
+            if (it->second.json.contains("template")) merged["template"] = it->second.json["template"];
+            if (instance.contains("overrides")) applyOverrides(merged, instance["overrides"], where);
+            result = std::move(merged);
+            isInstance = true;
+        }
+        return result;
+    }
+
+    void applyOverrides(Json& root, const Json& overrides, const std::string& where) {
+        if (!overrides.is_object())
+            throw LoadError{file_ + ": object " + where + ": \"overrides\" must be an object of path: changes"};
+        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+            Json* target = &root;
+            std::string_view path = it.key();
+            while (!path.empty() && path != ".") {
+                const auto slash = path.find('/');
+                const std::string head(path.substr(0, slash));
+                path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+                Json* next = nullptr;
+                if (target->contains("children")) {
+                    for (Json& child : (*target)["children"]) {
+                        bool nested = false;
+                        if (child.contains("template")) {
+                            child = expand(child, where + "/" + head, nested);
+                            child["$instance"] = true;
+                        }
+                        if (child.value("name", "") == head) {
+                            next = &child;
+                            break;
+                        }
+                    }
+                }
+                if (!next)
+                    throw LoadError{file_ + ": object " + where + ": override for \"" + it.key() +
+                                    "\": no such child"};
+                target = next;
+            }
+            patchNode(*target, *it, file_ + ": object " + where);
+        }
+    }
+
+    std::shared_ptr<Object> build(const Json& raw, Object* parent, Object* base, const std::string& parentPath,
+                                  int depth) {
+        if (depth > 64) throw LoadError{file_ + ": objects nest too deep under " + parentPath};
+        if (!raw.is_object()) throw LoadError{file_ + ": under '" + parentPath + "': an object must be a JSON object"};
+        bool isInstance = false;
+        Json node = expand(raw, parentPath.empty() ? raw.value("name", "?") : parentPath, isInstance);
+        isInstance = isInstance || node.value("$instance", false);
+
+        const std::string name = node.value("name", "");
+        if (name.empty() || name.find('/') != std::string::npos)
+            throw LoadError{file_ + ": under '" + parentPath + "': every object needs a \"name\" without '/'"};
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        const std::string where = file_ + ": object " + path;
+        for (auto it = node.begin(); it != node.end(); ++it)
+            if (!kObjectKeys.count(it.key()) && it.key() != "$instance")
+                throw LoadError{where + ": unknown key \"" + it.key() + "\""};
+
+        auto object = std::make_shared<Object>(name);
+        object->parent_ = parent;
+        if (isInstance || !base) base = object.get();
+        try {
+            if (node.contains("tag")) object->tag_ = node["tag"].get<std::string>();
+            if (node.contains("layer")) object->layer_ = node["layer"].get<int>();
+            if (node.contains("active")) object->activeSelf_ = node["active"].get<bool>();
+            if (node.contains("keep")) object->survivesLoad_ = node["keep"].get<bool>();
+        } catch (const Json::exception&) {
+            throw LoadError{where + ": tag is a text, layer an integer, active and keep true or false"};
+        }
+        readVector(node, "position", where, [&](Vec3 v) { object->localPosition_ = v; });
+        readVector(node, "rotation", where, [&](Vec3 v) { object->localRotation_ = fromEuler(v); });
+        readVector(node, "scale", where, [&](Vec3 v) { object->localScale_ = v; });
+
+        if (node.contains("components")) {
+            if (!node["components"].is_array()) throw LoadError{where + ": \"components\" must be a list"};
+            for (const Json& c : node["components"]) readComponent(*object, c, base, where);
+        }
+        if (node.contains("children")) {
+            if (!node["children"].is_array()) throw LoadError{where + ": \"children\" must be a list"};
+            for (const Json& child : node["children"])
+                object->children_.push_back(build(child, object.get(), base, path, depth + 1));
+        }
+        return object;
+    }
+
+    template <class Set>
+    void readVector(const Json& node, const char* key, const std::string& where, Set set) {
+        if (!node.contains(key)) return;
+        Vec3 v;
+        try {
+            FieldCodec<Vec3>::read(v, node[key], *this);
+        } catch (const FieldError& e) {
+            throw LoadError{where + ", " + key + ": " + e.what()};
+        }
+        set(v);
+    }
+
+    void readComponent(Object& object, const Json& c, Object* base, const std::string& where) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            throw LoadError{where + ": every component is an object with a \"type\""};
+        const std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::instance().find(typeName);
+        if (!type) throw LoadError{where + ": unknown component type \"" + typeName + "\""};
+        auto component = type->create();
+        Component& comp = object.attach(std::move(component));
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!it->is_boolean()) throw LoadError{where + ", field " + typeName + ".enabled: expected true or false"};
+                comp.setEnabled(it->get<bool>());
+                continue;
+            }
+            const FieldInfo* field = type->field(key);
+            if (!field) throw LoadError{where + ", field " + typeName + "." + key + ": no such field"};
+            base_ = base;
+            where_ = where + ", field " + typeName + "." + key;
+            try {
+                field->ops->read(field->access(comp), *it, *this);
+            } catch (const FieldError& e) {
+                throw LoadError{where_ + ": " + e.what()};
+            }
+        }
+    }
+
+    void resolve() {
+        for (const Request& r : requests_) {
+            Object* target = nullptr;
+            std::string_view path = r.path;
+            if (path.rfind("template:", 0) == 0) {
+                auto it = templates_.find(std::string(path.substr(9)));
+                target = it == templates_.end() ? nullptr : it->second.get();
+            } else if (path == "." || path.rfind("./", 0) == 0) {
+                target = path == "." ? r.base : r.base->find(path.substr(2));
+            } else {
+                const auto slash = path.find('/');
+                for (const auto& root : *roots_) {
+                    if (root->name() != path.substr(0, slash)) continue;
+                    target = slash == std::string_view::npos ? root.get() : root->find(path.substr(slash + 1));
+                    if (target) break;
+                }
+            }
+            if (!target) throw LoadError{r.where + ": no object at \"" + r.path + "\""};
+            std::string why;
+            if (!r.bind(r.slot, target, why)) throw LoadError{r.where + ": \"" + r.path + "\": " + why};
+        }
+    }
+
+    std::filesystem::path contentRoot_;
+    std::string file_;
+    std::string where_;
+    Object* base_ = nullptr;
+    std::map<std::string, TemplateEntry> templateJson_;
+    std::map<std::string, std::shared_ptr<Object>> templates_;
+    std::set<std::string> included_;
+    std::vector<Request> requests_;
+    std::vector<std::shared_ptr<Object>>* roots_ = nullptr;
+};
+
+bool readSceneFile(const std::filesystem::path& file, const std::filesystem::path& contentRoot, SceneFile& out,
+                   std::string& error) {
+    SceneFile staged;
+    try {
+        SceneBuilder builder(contentRoot);
+        builder.read(file, staged);
+    } catch (const LoadError& e) {
+        error = e.message;
+        return false;
+    } catch (const Json::exception& e) {
+        // A value of an unexpected JSON type in a place the builder reads directly.
+        error = file.string() + ": " + e.what();
+        return false;
+    }
+    out = std::move(staged);
+    return true;
+}
+
+}  // namespace ic

@@ -1,0 +1,104 @@
+#include "engine/ui/widgets.hpp"
+
+#include "engine/core/engine.hpp"
+
+namespace ic {
+
+void Widget::describe(Describe<Widget>& d) {
+    d.field("anchor", &Widget::anchor).field("position", &Widget::position).field("size", &Widget::size);
+    d.field("order", &Widget::order);
+}
+
+void FieldCodec<WiredCall>::read(WiredCall& v, const Json& j, ReadContext& ctx) {
+    if (!j.is_object() || !j.contains("target") || !j.contains("type") || !j.contains("op"))
+        throw FieldError("a wired call is {\"target\": path, \"type\": component, \"op\": operation, \"arg\": n}");
+    if (!j["target"].is_string() || !j["type"].is_string() || !j["op"].is_string())
+        throw FieldError("a wired call's target, type and op are texts");
+    const std::string type = j["type"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::instance().find(type);
+    if (!info) throw FieldError("unknown component type \"" + type + "\"");
+    v.type = info;
+    v.operation = j["op"].get<std::string>();
+    const OpInfo* op = info->op(v.operation);
+    if (!op) throw FieldError(type + " has no operation \"" + v.operation + "\"");
+    v.argument = 0;
+    if (j.contains("arg")) {
+        if (!op->takesInt) throw FieldError(type + "." + v.operation + " takes no argument");
+        FieldCodec<std::int32_t>::read(v.argument, j["arg"], ctx);
+    }
+    ctx.requestRef(&v, j["target"].get<std::string>(), [](void* slot, Object* target, std::string& why) {
+        auto& call = *static_cast<WiredCall*>(slot);
+        for (const auto& c : target->components()) {
+            if (c->type() == call.type) {
+                call.target = Ref<Component>(c.get());
+                return true;
+            }
+        }
+        why = "object '" + target->path() + "' has no " + call.type->name;
+        return false;
+    });
+}
+
+std::string FieldCodec<WiredCall>::format(const WiredCall& v) {
+    Component* c = v.target.get();
+    std::string out = c ? c->object().path() + ":" + std::string(c->typeName()) : "none";
+    out += "." + v.operation;
+    if (v.argument) out += "(" + std::to_string(v.argument) + ")";
+    return out;
+}
+
+void FieldCodec<WiredCall>::parse(WiredCall&, std::string_view, TextContext&) {
+    throw FieldError("wired calls are set in the scene file");
+}
+
+void FieldCodec<WiredCall>::copy(WiredCall& d, const WiredCall& s, const RemapContext& ctx) {
+    d.type = s.type;
+    d.operation = s.operation;
+    d.argument = s.argument;
+    d.target = Ref<Component>(s.target.get() ? ctx.mapComponent(s.target.get()) : nullptr);
+}
+
+bool Button::press(std::string* why) {
+    if (!object().activeInHierarchy() || !enabled()) {
+        if (why) *why = "button '" + object().path() + "' is not active";
+        return false;
+    }
+    if (!interactable) {
+        if (why) *why = "button '" + object().path() + "' is not interactable";
+        return false;
+    }
+    // Copy: a call may load a scene or destroy this button.
+    const std::vector<WiredCall> calls(onTap.begin(), onTap.end());
+    for (const WiredCall& call : calls) {
+        Component* target = call.target.get();
+        if (!target) {
+            engine().log().error("button '" + object().path() + "': the target of " + call.operation + " is missing");
+            continue;
+        }
+        if (const OpInfo* op = call.type->op(call.operation)) engine().call(*target, *op, call.argument);
+    }
+    return true;
+}
+
+void Button::describe(Describe<Button>& d) {
+    d.inherit<Widget>();
+    d.field("onTap", &Button::onTap).field("label", &Button::label).field("color", &Button::color);
+    d.field("labelColor", &Button::labelColor).field("interactable", &Button::interactable);
+}
+
+void Label::describe(Describe<Label>& d) {
+    d.inherit<Widget>();
+    d.field("text", &Label::text).field("fontSize", &Label::fontSize).field("color", &Label::color);
+    d.field("align", &Label::align);
+}
+
+void Image::describe(Describe<Image>& d) {
+    d.inherit<Widget>();
+    d.field("color", &Image::color).field("file", &Image::file);
+}
+
+IC_REGISTER_COMPONENT(Button);
+IC_REGISTER_COMPONENT(Label);
+IC_REGISTER_COMPONENT(Image);
+
+}  // namespace ic

@@ -1,0 +1,85 @@
+#pragma once
+// The UI model: buttons, text labels and images laid out on a screen canvas of
+// 1280 x 720 reference pixels. Panels are plain objects that group widgets; screens
+// switch by activating and deactivating them. Drawing is the renderer's; a tap
+// works headless through press().
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/field.hpp"
+#include "engine/core/type_registry.hpp"
+
+namespace ic {
+
+// Where a widget sits: `anchor` is a point of the parent rectangle (0,0 bottom left,
+// 1,1 top right), `position` the offset of the widget's centre from it in reference
+// pixels, `size` its width and height.
+class Widget : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 position{0, 0};
+    Vec2 size{160, 48};
+    // Draw order among siblings: higher is in front.
+    std::int32_t order = 0;
+
+    static void describe(Describe<Widget>& d);
+};
+
+// One call a button makes: an operation of a component, with an optional integer.
+struct WiredCall {
+    Ref<Component> target;
+    const TypeInfo* type = nullptr;
+    std::string operation;
+    std::int32_t argument = 0;
+};
+
+template <>
+struct FieldCodec<WiredCall> {
+    static constexpr std::string_view name = "wired call";
+    // { "target": "Canvas/HUD", "type": "GameUI", "op": "Select_level", "arg": 3 }
+    static void read(WiredCall& v, const Json& j, ReadContext& ctx);
+    static std::string format(const WiredCall& v);
+    static void parse(WiredCall& v, std::string_view text, TextContext& ctx);
+    static void copy(WiredCall& d, const WiredCall& s, const RemapContext& ctx);
+};
+
+class Button : public Widget {
+public:
+    List<WiredCall> onTap;
+    std::string label;
+    Color color{0.18f, 0.22f, 0.16f, 1};
+    Color labelColor{1, 1, 1, 1};
+    bool interactable = true;
+    // Held down by a touch or the mouse this frame (driving controls read it).
+    bool held = false;
+
+    // A player's tap: runs the wired calls in order. False, with the reason, when the
+    // button is not active in the hierarchy or not interactable.
+    bool press(std::string* why = nullptr);
+
+    static void describe(Describe<Button>& d);
+};
+
+class Label : public Widget {
+public:
+    enum class Align : std::int32_t { Left, Center, Right };
+
+    std::string text;
+    float fontSize = 28;
+    Color color{1, 1, 1, 1};
+    Align align = Align::Center;
+
+    static void describe(Describe<Label>& d);
+};
+
+class Image : public Widget {
+public:
+    // Colour and alpha; with `file` empty the image is a plain coloured rectangle.
+    Color color{1, 1, 1, 1};
+    std::string file;
+
+    static void describe(Describe<Image>& d);
+};
+
+}  // namespace ic
