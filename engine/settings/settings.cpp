@@ -1,0 +1,317 @@
+#include "engine/settings/settings.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace ic {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Fractional settings are written with a decimal point, so that a player's value with a fraction is
+// accepted; whole-number settings are written without one.
+constexpr std::string_view kDefaults = R"json({
+    "window": {"width": 1280, "height": 720},
+    "time": {"fixed_step": 0.02, "max_steps_per_frame": 8},
+    "links": {
+        "privacy_policy": "https://ironconvoy.example/privacy",
+        "developer_page": "https://ironconvoy.example/studio",
+        "store_page": "https://ironconvoy.example/get",
+        "promo1": "https://ironconvoy.example/promo/mountain-pass",
+        "promo2": "https://ironconvoy.example/promo/river-crossing",
+        "promo3": "https://ironconvoy.example/promo/night-haul",
+        "promo4": "https://ironconvoy.example/promo/desert-run",
+        "promo5": "https://ironconvoy.example/promo/winter-road"
+    },
+    "ads": {
+        "sdk_key": "dev-3f9c2a71e8b04d56a1c7-local",
+        "interstitial_id": "dev-interstitial-0001",
+        "banner_id": "dev-banner-0001",
+        "rewarded_id": "dev-rewarded-0001",
+        "mrec_id": "dev-mrec-0001",
+        "load_seconds": 1.0,
+        "fill_rate": 1.0
+    }
+})json";
+
+constexpr std::string_view kSecrets[] = {"ads.sdk_key"};
+
+const json& builtIn() {
+    static const json tree = json::parse(kDefaults);
+    return tree;
+}
+
+fs::path homeDir() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+template <typename Json>
+Json* find(Json& tree, std::string_view name) {
+    if (name.empty()) return nullptr;
+    Json* node = &tree;
+    for (std::size_t start = 0;;) {
+        std::size_t dot = name.find('.', start);
+        std::string_view part = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(part);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+        if (dot == std::string_view::npos) return node;
+        start = dot + 1;
+    }
+}
+
+std::optional<int> wholeNumber(const json& value) {
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    if (value.is_number_unsigned()) {
+        auto v = value.get<uint64_t>();
+        return v <= static_cast<uint64_t>(highest) ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        auto v = value.get<int64_t>();
+        return v >= lowest && v <= highest ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
+    }
+    if (value.is_number_float()) {
+        double v = value.get<double>();
+        return std::trunc(v) == v && v >= lowest && v <= highest ? std::optional<int>(static_cast<int>(v))
+                                                                 : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string kindOf(const json& value) {
+    switch (value.type()) {
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "true or false";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+            return "a whole number";
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "null";
+    }
+}
+
+// Checks a player's value against the built-in one of the same name and brings a whole number written
+// with a decimal point into the built-in form. Returns what is wrong, if anything.
+std::optional<std::string> conform(json& value, const json& builtInValue) {
+    if (builtInValue.is_number_integer()) {
+        std::optional<int> whole = wholeNumber(value);
+        if (!whole) {
+            return value.is_number()
+                       ? "must be a whole number from " + std::to_string(std::numeric_limits<int>::min()) +
+                             " to " + std::to_string(std::numeric_limits<int>::max())
+                       : "must be a whole number, not " + kindOf(value);
+        }
+        value = *whole;
+        return std::nullopt;
+    }
+    if (builtInValue.is_number() ? value.is_number() : value.type() == builtInValue.type())
+        return std::nullopt;
+    return "must be " + kindOf(builtInValue) + ", not " + kindOf(value);
+}
+
+// Merges `patch` into `target`. `builtInTree` is the built-in object at the same place, or null where the
+// defaults know nothing.
+bool merge(json& target, const json& patch, const json* builtInTree, const std::string& prefix,
+           std::string& problem) {
+    for (auto it = patch.begin(); it != patch.end(); ++it) {
+        const std::string name = prefix.empty() ? it.key() : prefix + "." + it.key();
+        const json* known = nullptr;
+        if (builtInTree && builtInTree->is_object()) {
+            auto found = builtInTree->find(it.key());
+            if (found != builtInTree->end()) known = &*found;
+        }
+        json value = *it;
+        if (known) {
+            if (std::optional<std::string> wrong = conform(value, *known)) {
+                problem = "setting '" + name + "' " + *wrong;
+                return false;
+            }
+        }
+        json& slot = target[it.key()];
+        if (value.is_object() && slot.is_object()) {
+            if (!merge(slot, value, known, name, problem)) return false;
+        } else {
+            slot = std::move(value);
+        }
+    }
+    return true;
+}
+
+bool readFile(const fs::path& file, std::string& text, std::string& error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in) {
+        error = file.string() + ": cannot read: " + std::strerror(errno);
+        return false;
+    }
+    char buffer[1 << 14];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, got);
+    if (std::ferror(in.get())) {
+        error = file.string() + ": cannot read: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Listens to the parser only for its error, which comes with the byte position for every kind of failure.
+struct ErrorLocator : nlohmann::json_sax<json> {
+    std::size_t byte = 0;  // 1 for the first byte of the input
+    std::string message;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const json::exception& ex) override {
+        byte = position;
+        message = ex.what();
+        return false;
+    }
+};
+
+// "<file>:<line>:<column>: malformed JSON: <what>", the column counted in characters.
+std::string describeParseError(const fs::path& file, std::string_view text) {
+    ErrorLocator locator;
+    json::sax_parse(text, &locator);
+    std::size_t offset = std::min(locator.byte > 0 ? locator.byte - 1 : 0, text.size());
+    std::string_view before = text.substr(0, offset);
+    std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    std::size_t lineStart = before.rfind('\n');
+    lineStart = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+    std::size_t column = 1;
+    for (std::size_t i = lineStart; i < offset; ++i)
+        column += (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80;
+
+    // The library's message repeats its own idea of the position, and quotes the text it last read, which
+    // may be part of a secret: keep only what went wrong.
+    std::string what = locator.message;
+    if (std::size_t tag = what.find("] "); what.starts_with("[") && tag != std::string::npos)
+        what.erase(0, tag + 2);
+    if (what.starts_with("parse error")) {
+        if (std::size_t colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    }
+    constexpr std::string_view quote = "; last read: '";
+    if (std::size_t start = what.find(quote); start != std::string::npos) {
+        std::size_t expected = what.rfind("'; expected ");
+        what.erase(start, expected != std::string::npos && expected >= start + quote.size()
+                              ? expected + 1 - start
+                              : std::string::npos);
+    }
+    return file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) +
+           ": malformed JSON: " + what;
+}
+
+}  // namespace
+
+fs::path Settings::defaultConfigFile() {
+    // A relative value is ignored, as for the other XDG base directories.
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        base = xdg;
+    else
+        base = homeDir() / ".config";
+    return base / "iron-convoy" / "settings.json";
+}
+
+Settings::Settings() : tree_(std::make_unique<json>(builtIn())) {}
+
+Settings::~Settings() = default;
+
+Settings::Settings(const Settings& other) : tree_(std::make_unique<json>(*other.tree_)) {}
+
+Settings& Settings::operator=(const Settings& other) {
+    *tree_ = *other.tree_;
+    return *this;
+}
+
+bool Settings::overlay(const fs::path& file, std::string& error) {
+    std::string text;
+    if (!readFile(file, text, error)) return false;
+    json patch = json::parse(text, nullptr, false);
+    if (patch.is_discarded()) {
+        error = describeParseError(file, text);
+        return false;
+    }
+    if (!patch.is_object()) {
+        error = file.string() + ": expected an object at the top level, not " + kindOf(patch);
+        return false;
+    }
+    json merged = *tree_;
+    std::string problem;
+    if (!merge(merged, patch, &builtIn(), "", problem)) {
+        error = file.string() + ": " + problem;
+        return false;
+    }
+    *tree_ = std::move(merged);
+    return true;
+}
+
+bool Settings::overlayIfExists(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    if (fs::status(file, ec).type() == fs::file_type::not_found) return true;
+    return overlay(file, error);
+}
+
+std::optional<std::string> Settings::getText(std::string_view name) const {
+    const json* node = find(*tree_, name);
+    if (!node || !node->is_string()) return std::nullopt;
+    return node->get<std::string>();
+}
+
+std::optional<double> Settings::getNumber(std::string_view name) const {
+    const json* node = find(*tree_, name);
+    if (!node || !node->is_number()) return std::nullopt;
+    return node->get<double>();
+}
+
+std::optional<int> Settings::getInt(std::string_view name) const {
+    const json* node = find(*tree_, name);
+    return node ? wholeNumber(*node) : std::nullopt;
+}
+
+bool Settings::isSecret(std::string_view name) {
+    return std::find(std::begin(kSecrets), std::end(kSecrets), name) != std::end(kSecrets);
+}
+
+std::optional<std::string> Settings::describe(std::string_view name) const {
+    json masked = *tree_;
+    for (std::string_view secret : kSecrets) {
+        if (json* node = find(masked, secret)) *node = "***";
+    }
+    const json* node = find(masked, name);
+    if (!node) return std::nullopt;
+    return node->is_string() ? node->get<std::string>() : node->dump();
+}
+
+}  // namespace ic

@@ -1,0 +1,84 @@
+#pragma once
+// The player's progress: a persistent key-value store of 32-bit integers and texts.
+//
+// Integers and texts are separate namespaces: setInt and setText on the same key keep both values, a key
+// written only as text reads as 0 through getInt, and one written only as an integer reads as the
+// fallback through getText.
+//
+// Every write is committed to disk before the call returns. Nothing here throws into game code: a
+// damaged file is moved aside and replaced, an unusable directory leaves the store in memory only, and
+// failed reads or writes leave the old value; each problem is one error line in the log.
+// Not thread-safe: use it from the game thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ic {
+
+class Log;
+
+class Store {
+public:
+    // $XDG_DATA_HOME/iron-convoy, or $HOME/.local/share/iron-convoy.
+    static std::string defaultDataDir();
+
+    // Creates `dir` (private to the user) if needed and opens dir/progress.sqlite3 in it.
+    Store(const std::filesystem::path& dir, Log& log);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    int32_t getInt(std::string_view key) const;  // 0 when never written
+    std::string getText(std::string_view key, std::string_view fallback) const;
+    void setInt(std::string_view key, int32_t value);
+    void setText(std::string_view key, std::string_view value);
+
+    // For the console: the integer in decimal if one was written under the key, otherwise the text as
+    // it is; nullopt when the key was never written.
+    std::optional<std::string> describe(std::string_view key) const;
+
+    // False when progress lives in memory only because no file could be used.
+    bool persistent() const { return persistent_; }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    struct Value {
+        std::optional<int64_t> integer;
+        std::optional<std::string> text;
+    };
+    enum class Opened { ok, damaged, unavailable };
+
+    // Opens file_; `reason` tells what went wrong, without naming the file.
+    Opened openFile(std::string& reason);
+    bool prepareStatements(std::string& reason);
+    void useMemory(std::string_view reason);
+    void close();
+    Value read(std::string_view key) const;
+    // Steps a write whose parameters were bound with result `rc`, and logs a failure.
+    void finishWrite(sqlite3_stmt* stmt, int rc, std::string_view key);
+
+    struct CloseDb {
+        void operator()(sqlite3* db) const;
+    };
+    struct Finalize {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+    Log& log_;
+    std::filesystem::path file_;
+    bool persistent_ = false;
+    std::unique_ptr<sqlite3, CloseDb> db_;
+    Statement select_;
+    Statement putInt_;
+    Statement putText_;
+};
+
+}  // namespace ic

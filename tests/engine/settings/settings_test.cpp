@@ -1,0 +1,231 @@
+#include "engine/settings/settings.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets environment variables for one test and puts the old values back.
+class EnvGuard {
+public:
+    ~EnvGuard() {
+        for (auto& [name, value] : saved_)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+    void set(const std::string& name, const char* value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+class SettingsTest : public testing::Test {
+protected:
+    SettingsTest() {
+        std::string pattern = (fs::temp_directory_path() / "ic_settings_XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+    }
+    ~SettingsTest() override { fs::remove_all(root_); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path file = root_ / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+    fs::path root_;
+    ic::Settings settings_;
+    std::string error_;
+};
+
+TEST_F(SettingsTest, DefaultsAreBuiltIn) {
+    const std::pair<const char*, int> ints[] = {
+        {"window.width", 1280}, {"window.height", 720}, {"time.max_steps_per_frame", 8}};
+    for (const auto& [name, value] : ints) EXPECT_EQ(settings_.getInt(name), value) << name;
+
+    const std::pair<const char*, double> numbers[] = {{"time.fixed_step", 0.02},
+                                                      {"ads.load_seconds", 1.0},
+                                                      {"ads.fill_rate", 1.0},
+                                                      {"window.width", 1280.0}};
+    for (const auto& [name, value] : numbers) EXPECT_EQ(settings_.getNumber(name), value) << name;
+
+    // They are handed to the browser, which opens nothing else.
+    for (const char* name : {"links.privacy_policy", "links.developer_page", "links.store_page",
+                             "links.promo1", "links.promo2", "links.promo3", "links.promo4", "links.promo5"})
+        EXPECT_TRUE(settings_.getText(name).value_or("").starts_with("https://")) << name;
+
+    for (const char* name :
+         {"ads.sdk_key", "ads.interstitial_id", "ads.banner_id", "ads.rewarded_id", "ads.mrec_id"})
+        EXPECT_FALSE(settings_.getText(name).value_or("").empty()) << name;
+}
+
+TEST_F(SettingsTest, UnknownNamesAndOtherTypesGiveNothing) {
+    EXPECT_EQ(settings_.getInt("window.depth"), std::nullopt);
+    EXPECT_EQ(settings_.getInt("window"), std::nullopt);
+    EXPECT_EQ(settings_.getInt("time.fixed_step"), std::nullopt);
+    EXPECT_EQ(settings_.getText("window.width"), std::nullopt);
+    EXPECT_EQ(settings_.getNumber("links.store_page"), std::nullopt);
+    EXPECT_EQ(settings_.getText("links.store_page.more"), std::nullopt);
+    for (const char* name : {"", "window.", ".window", "window..width", "width"})
+        EXPECT_EQ(settings_.describe(name), std::nullopt) << '"' << name << '"';
+}
+
+TEST_F(SettingsTest, OverlaysApplyInOrderAndMergeDeeply) {
+    fs::path player =
+        write("player.json", R"({"window": {"width": 1600, "height": 900}, "ads": {"fill_rate": 0.5}})");
+    fs::path command = write("command.json", R"({"window": {"width": 1920}, "mods": {"convoy_size": 6}})");
+    ASSERT_TRUE(settings_.overlay(player, error_)) << error_;
+    ASSERT_TRUE(settings_.overlay(command, error_)) << error_;
+
+    EXPECT_EQ(settings_.getInt("window.width"), 1920);
+    EXPECT_EQ(settings_.getInt("window.height"), 900);
+    EXPECT_EQ(settings_.getNumber("ads.fill_rate"), 0.5);
+    EXPECT_EQ(settings_.getText("ads.banner_id"), ic::Settings().getText("ads.banner_id"));
+    EXPECT_EQ(settings_.getNumber("time.fixed_step"), 0.02);
+    EXPECT_EQ(settings_.getInt("mods.convoy_size"), 6);  // names the defaults do not know are kept
+}
+
+TEST_F(SettingsTest, AnyNumberFitsAFractionalSettingButOnlyWholeOnesFitAWholeSetting) {
+    fs::path file = write("numbers.json", R"({"time": {"fixed_step": 1, "max_steps_per_frame": 4.0}})");
+    ASSERT_TRUE(settings_.overlay(file, error_)) << error_;
+    EXPECT_EQ(settings_.getNumber("time.fixed_step"), 1.0);
+    EXPECT_EQ(settings_.getInt("time.max_steps_per_frame"), 4);
+    EXPECT_EQ(settings_.describe("time.max_steps_per_frame"), "4");
+}
+
+TEST_F(SettingsTest, MalformedFileNamesLineAndColumn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {"empty file", "", 1, 1},
+        {"trailing comma", R"({"window": {"width": 1280,}})", 1, 27},
+        {"missing comma on line 3", "{\n  \"window\": {\n    \"width\": 12 80\n  }\n}", 3, 18},
+        {"unterminated string", "{\n  \"name\": \"abc", 2, 15},
+        {"characters, not bytes",
+         "{\"name\": \"Gr\xc3\xbc\xc3\x9f"
+         "e\", x}",
+         1, 19},
+        {"number too large", R"({"window": {"width": 1e999}})", 1, 26},
+        {"text after the object", "{}\n}", 2, 1},
+        {"line break inside a string", "{\"a\": \"x\ny\"}", 1, 9},
+    };
+    for (const Case& c : cases) {
+        fs::path file = write("broken.json", c.text);
+        EXPECT_FALSE(settings_.overlay(file, error_)) << c.what;
+        std::string where =
+            file.string() + ":" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
+        EXPECT_TRUE(error_.starts_with(where + "malformed JSON: ")) << c.what << "\n  " << error_;
+        EXPECT_EQ(error_.find('\n'), std::string::npos) << c.what;
+    }
+}
+
+TEST_F(SettingsTest, MalformedErrorQuotesNothingFromTheFile) {
+    const std::string cases[] = {
+        R"({"ads": {"sdk_key": "player-secret-4711)",
+        "{\"ads\": {\"sdk_key\": \"player-secret-4711\n\"}}",
+        R"({"ads": {"sdk_key": player-secret-4711}})",
+    };
+    for (const std::string& text : cases) {
+        EXPECT_FALSE(settings_.overlay(write("leak.json", text), error_)) << text;
+        EXPECT_EQ(error_.find("secret"), std::string::npos) << error_;
+    }
+}
+
+TEST_F(SettingsTest, WrongTypeNamesTheSetting) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"window": {"width": "wide"}})", "setting 'window.width' must be a whole number, not a string"},
+        {R"({"window": {"width": 1280.5}})", "setting 'window.width' must be a whole number from"},
+        {R"({"time": {"max_steps_per_frame": 3000000000}})",
+         "setting 'time.max_steps_per_frame' must be a whole"},
+        {R"({"window": 3})", "setting 'window' must be an object, not a whole number"},
+        {R"({"ads": {"fill_rate": true}})", "setting 'ads.fill_rate' must be a number, not true or false"},
+        {R"({"links": {"store_page": null}})", "setting 'links.store_page' must be a string, not null"},
+        {R"({"links": {"promo1": ["https://a.example"]}})",
+         "setting 'links.promo1' must be a string, not an array"},
+        {R"([1, 2])", "expected an object at the top level, not an array"},
+    };
+    for (const Case& c : cases) {
+        fs::path file = write("typed.json", c.text);
+        EXPECT_FALSE(settings_.overlay(file, error_)) << c.text;
+        EXPECT_TRUE(error_.starts_with(file.string() + ": " + c.expected)) << c.text << "\n  " << error_;
+    }
+}
+
+TEST_F(SettingsTest, TreeIsUnchangedAfterAnError) {
+    // Keys merge in sorted order, so "extra" and "window.height" are taken before "window.width" fails.
+    fs::path file = write("half.json", R"({"extra": 1, "window": {"height": 600, "width": "wide"}})");
+    EXPECT_FALSE(settings_.overlay(file, error_));
+    EXPECT_EQ(settings_.getInt("window.height"), 720);
+    EXPECT_EQ(settings_.getInt("window.width"), 1280);
+    EXPECT_EQ(settings_.describe("extra"), std::nullopt);
+}
+
+TEST_F(SettingsTest, MissingFileIsAnErrorOnlyWhenRequired) {
+    fs::path missing = root_ / "missing.json";
+    EXPECT_TRUE(settings_.overlayIfExists(missing, error_));
+    EXPECT_FALSE(settings_.overlay(missing, error_));
+    EXPECT_TRUE(error_.starts_with(missing.string() + ": cannot read")) << error_;
+
+    fs::path broken = write("broken.json", "{");
+    EXPECT_FALSE(settings_.overlayIfExists(broken, error_));
+    EXPECT_TRUE(error_.starts_with(broken.string() + ":1:2: ")) << error_;
+}
+
+TEST_F(SettingsTest, SecretIsNeverDescribed) {
+    fs::path file = write("key.json", R"({"ads": {"sdk_key": "player-secret-4711"}})");
+    ASSERT_TRUE(settings_.overlay(file, error_)) << error_;
+    EXPECT_EQ(settings_.getText("ads.sdk_key"), "player-secret-4711");
+
+    EXPECT_TRUE(ic::Settings::isSecret("ads.sdk_key"));
+    EXPECT_FALSE(ic::Settings::isSecret("ads.banner_id"));
+    EXPECT_EQ(settings_.describe("ads.sdk_key"), "***");
+    // Describing an enclosing object must not give the secret away either.
+    std::string ads = settings_.describe("ads").value_or("");
+    EXPECT_EQ(ads.find("player-secret-4711"), std::string::npos) << ads;
+    EXPECT_NE(ads.find(R"("sdk_key":"***")"), std::string::npos) << ads;
+    EXPECT_NE(ads.find(R"("banner_id":"dev-banner-0001")"), std::string::npos) << ads;
+
+    EXPECT_EQ(settings_.describe("window.width"), "1280");
+    EXPECT_EQ(settings_.describe("links.privacy_policy"), settings_.getText("links.privacy_policy"));
+}
+
+TEST(SettingsConfigFileTest, FollowsXdgConfigHome) {
+    struct Case {
+        const char* xdg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/etc/player", "/etc/player/iron-convoy/settings.json"},
+        {nullptr, "/home/driver/.config/iron-convoy/settings.json"},
+        {"", "/home/driver/.config/iron-convoy/settings.json"},
+        {"relative/config", "/home/driver/.config/iron-convoy/settings.json"},
+    };
+    for (const Case& c : cases) {
+        EnvGuard env;
+        env.set("HOME", "/home/driver");
+        env.set("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(ic::Settings::defaultConfigFile(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+}  // namespace
