@@ -12,6 +12,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
+#include "game/ads/ads_console.hpp"
 
 #ifndef IC_CONTENT_DIR
 #error "IC_CONTENT_DIR must name the content folder"
@@ -61,6 +62,7 @@ int run(const app::Options& options) {
     if (!engine.loadSceneNow(first)) return 2;
 
     Console console(engine, {&store, &browser, &audio}, [&](double dt) { engine.frame(dt); });
+    game::addAdsCommands(console, engine);
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {

@@ -1,6 +1,7 @@
 #include "engine/core/engine.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <unordered_map>
 
@@ -11,6 +12,10 @@ namespace ic {
 namespace {
 // Slack for comparing accumulated game time with a wait's length.
 constexpr double kTimeSlack = 1e-9;
+// Wait and frame lengths mostly come from 32-bit floats (scene fields, console text), so a
+// length counts as reached within its float rounding: three frames of 0.1 reach a wait of 0.3.
+constexpr double kFloatRounding = 1e-6;
+double waitSlack(double seconds) { return kTimeSlack + std::abs(seconds) * kFloatRounding; }
 }  // namespace
 
 Engine::Engine() = default;
@@ -22,6 +27,7 @@ void Engine::shutdown() {
     auto survivors = std::move(roots_);
     roots_.clear();
     for (auto& r : survivors) tearDown(*r);
+    dropDestroyedStarts();
     survivors.clear();
     for (auto& s : sequences_)
         if (s->handle) s->handle.destroy();
@@ -87,7 +93,7 @@ bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     std::vector<Object*> fresh;
     for (std::size_t i = firstNew; i < roots_.size(); ++i) fresh.push_back(roots_[i].get());
     for (Object* r : fresh) markInScene(*r, true);
-    for (Object* r : fresh) activationChanged(*r);
+    activationChanged(fresh);
     return true;
 }
 
@@ -99,6 +105,8 @@ void Engine::unloadScene() {
     for (auto& r : leaving) tearDown(*r);
     roots_ = std::move(staying);
     for (auto& t : templates_) tearDown(*t);
+    dropDestroyedStarts();
+    leaving.clear();
     templates_.clear();
     destroyQueue_.clear();
     destroyComponentQueue_.clear();
@@ -287,8 +295,10 @@ void Engine::attachComponent(Object& object, Component& c) {
     if (c.enabled_ && !c.live_ && !c.destroyPending_ && object.activeInHierarchy()) goLive(c);
 }
 
-void Engine::activationChanged(Object& object) {
-    // Flags first for the whole subtree, so hooks see a consistent hierarchy.
+void Engine::activationChanged(Object& object) { activationChanged(std::vector<Object*>{&object}); }
+
+void Engine::activationChanged(const std::vector<Object*>& objects) {
+    // Flags first for the whole subtrees, so hooks see a consistent hierarchy.
     std::vector<Object*> turnedOn, turnedOff;
     std::function<void(Object&, bool)> walk = [&](Object& o, bool parentActive) {
         const bool was = o.activeInHierarchy_;
@@ -296,12 +306,15 @@ void Engine::activationChanged(Object& object) {
         if (o.activeInHierarchy_ != was) (o.activeInHierarchy_ ? turnedOn : turnedOff).push_back(&o);
         for (auto& c : o.children_) walk(*c, o.activeInHierarchy_);
     };
-    walk(object, object.parent_ ? object.parent_->activeInHierarchy_ : object.inScene_);
+    for (Object* object : objects)
+        walk(*object, object->parent_ ? object->parent_->activeInHierarchy_ : object->inScene_);
 
     for (Object* o : turnedOff) {
         auto comps = o->components_;
-        for (auto& c : comps)
+        for (auto& c : comps) {
             if (c->live_) goDead(*c);
+            else stopSequences(*c);  // a disabled component may still run sequences
+        }
     }
     for (Object* o : turnedOn) {
         if (!o->activeInHierarchy_) continue;
@@ -433,14 +446,24 @@ void Engine::runStarts() {
 void Engine::endOfFrame() {
     // Destroys first; a handler of a destroyed hook may ask for more, handled in the same loop.
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        // The dying stay alive until the start queue has let go of them, in one pass.
+        std::vector<std::shared_ptr<Object>> deadObjects;
+        std::vector<std::shared_ptr<Component>> deadComponents;
         auto objects = std::move(destroyQueue_);
         destroyQueue_.clear();
         for (auto& w : objects)
-            if (auto o = w.lock()) destroyNow(*o);
+            if (auto o = w.lock()) {
+                destroyNow(*o);
+                deadObjects.push_back(std::move(o));
+            }
         auto comps = std::move(destroyComponentQueue_);
         destroyComponentQueue_.clear();
         for (auto& w : comps)
-            if (auto c = w.lock()) destroyComponentNow(*c);
+            if (auto c = w.lock()) {
+                destroyComponentNow(*c);
+                deadComponents.push_back(std::move(c));
+            }
+        dropDestroyedStarts();
     }
     if (pendingLoad_) {
         const std::string name = std::move(*pendingLoad_);
@@ -469,9 +492,10 @@ void Engine::tearDown(Object& object) {
         for (auto& child : o.children_) destroyed(*child);
     };
     destroyed(object);
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [&](Component* c) { return c->object().isDescendantOf(object); }),
-                        pendingStart_.end());
+}
+
+void Engine::dropDestroyedStarts() {
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyPending_; });
 }
 
 void Engine::destroyNow(Object& object) {
@@ -489,7 +513,6 @@ void Engine::destroyComponentNow(Component& c) {
     cancelInvokes(c);
     if (c.created_) guard(c, "onDestroy", [&] { c.onDestroy(); });
     for (int l = 0; l < kListCount; ++l) listRemove(static_cast<HookList>(l), c);
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
     auto& comps = c.object_->components_;
     comps.erase(std::remove(comps.begin(), comps.end(), keep), comps.end());
 }
@@ -554,7 +577,7 @@ void Engine::runSequences() {
         RunningSequence& s = *sequences_[i];
         if (s.finished || !s.handle || s.waitFrame >= time_.frameCount_) continue;
         const bool due = s.wait.kind != WaitRequest::Kind::Seconds ||
-                         time_.time_ - s.waitStart + kTimeSlack >= s.wait.seconds;
+                         time_.time_ - s.waitStart + waitSlack(s.wait.seconds) >= s.wait.seconds;
         if (due) resume(s);
     }
     sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](const auto& s) { return !s->handle; }),
@@ -584,7 +607,8 @@ void Engine::invoke(Component& owner, std::string_view name, double delay) {
         log_.error(std::string(owner.typeName()) + " has no operation '" + std::string(name) + "' to call later");
         return;
     }
-    invokes_.push_back({owner.weak_from_this(), op, time_.time_ + delay, time_.frameCount_, invokeOrder_++});
+    const double due = time_.time_ + delay - std::abs(delay) * kFloatRounding;  // as for waits
+    invokes_.push_back({owner.weak_from_this(), op, due, time_.frameCount_, invokeOrder_++});
 }
 
 void Engine::cancelInvokes(const Component& owner) {

@@ -186,6 +186,8 @@ private:
 
     // Activation and liveness
     void activationChanged(Object& object);
+    // Several subtrees at once: every flag is set before the first hook runs.
+    void activationChanged(const std::vector<Object*>& objects);
     void goLive(Component& c);
     void goDead(Component& c);
     void attachComponent(Object& object, Component& c);
@@ -210,7 +212,10 @@ private:
     // Destruction and unloading
     void destroyNow(Object& object);
     void destroyComponentNow(Component& c);
+    // Runs the deactivation and destroyed hooks of a subtree; the caller frees it after
+    // dropDestroyedStarts() while it is still alive.
     void tearDown(Object& object);
+    void dropDestroyedStarts();
     void unloadScene();
 
     std::shared_ptr<Object> cloneTree(const Object& source);

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
+#include <unordered_map>
 
 #include "engine/core/field.hpp"
 #include "engine/core/type_registry.hpp"
@@ -34,13 +34,15 @@ std::string lineColumn(const std::string& text, std::size_t byte) {
 }
 
 Json parseFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw LoadError{file.string() + ": cannot read the file"};
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        throw LoadError{file.string() + ": cannot read the file"};
     try {
-        return Json::parse(text);
+        // A pointer range reads faster than the string's iterators.
+        return Json::parse(text.data(), text.data() + text.size());
     } catch (const Json::parse_error& e) {
         // The parser reports the byte after the offending one.
         const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
@@ -120,7 +122,8 @@ public:
     }
 
     void requestRef(void* slot, std::string path, RefBinder bind) override {
-        requests_.push_back({slot, std::move(path), bind, base_, file_, where_});
+        requests_.push_back({slot, std::move(path), bind, base_, &*files_.insert(file_).first, *fieldAt_.object,
+                             *fieldAt_.type, *fieldAt_.field});
     }
 
 private:
@@ -133,8 +136,18 @@ private:
         std::string path;
         RefBinder bind;
         Object* base;
-        std::string file;
-        std::string where;
+        // Where the reference was written, joined into a message only if it fails.
+        const std::string* file;
+        std::string object;
+        std::string_view type;
+        std::string_view field;
+
+        std::string where() const { return *file + ": object " + object + ", field " + std::string(type) + "." + std::string(field); }
+    };
+    struct FieldAt {
+        const std::string* object = nullptr;
+        const std::string* type = nullptr;
+        const std::string* field = nullptr;
     };
 
     void collectTemplates(const Json& doc, const std::string& file, int depth) {
@@ -224,17 +237,31 @@ private:
         if (depth > 64) throw LoadError{file_ + ": objects nest too deep under " + parentPath};
         if (!raw.is_object()) throw LoadError{file_ + ": under '" + parentPath + "': an object must be a JSON object"};
         bool isInstance = false;
-        Json node = expand(raw, parentPath.empty() ? raw.value("name", "?") : parentPath, isInstance);
+        // Messages about an instance name the instance itself (or its template while it has no name).
+        auto text = [&](const char* key) -> std::string {
+            return raw.contains(key) && raw[key].is_string() ? raw[key].get<std::string>() : "?";
+        };
+        const std::string ownName = raw.contains("name") ? text("name") : text("template");
+        // Only a template instance needs a merged copy; any other node is read where it is.
+        Json expanded;
+        const Json* nodeAt = &raw;
+        if (raw.contains("template")) {
+            expanded = expand(raw, parentPath.empty() ? ownName : parentPath + "/" + ownName, isInstance);
+            nodeAt = &expanded;
+        }
+        const Json& node = *nodeAt;
         isInstance = isInstance || node.value("$instance", false);
 
-        const std::string name = node.value("name", "");
+        const bool named = node.contains("name") && node["name"].is_string();
+        const std::string name = named ? node["name"].get<std::string>() : "";
         if (name.empty() || name.find('/') != std::string::npos)
             throw LoadError{file_ + ": under '" + parentPath + "': every object needs a \"name\" without '/'"};
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        const std::string where = file_ + ": object " + path;
+        // Error text is only built when something is wrong: loading is on the critical path.
+        auto where = [&] { return file_ + ": object " + path; };
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!kObjectKeys.count(it.key()) && it.key() != "$instance")
-                throw LoadError{where + ": unknown key \"" + it.key() + "\""};
+                throw LoadError{where() + ": unknown key \"" + it.key() + "\""};
 
         auto object = std::make_shared<Object>(name);
         object->parent_ = parent;
@@ -245,18 +272,18 @@ private:
             if (node.contains("active")) object->activeSelf_ = node["active"].get<bool>();
             if (node.contains("keep")) object->survivesLoad_ = node["keep"].get<bool>();
         } catch (const Json::exception&) {
-            throw LoadError{where + ": tag is a text, layer an integer, active and keep true or false"};
+            throw LoadError{where() + ": tag is a text, layer an integer, active and keep true or false"};
         }
-        readVector(node, "position", where, [&](Vec3 v) { object->localPosition_ = v; });
-        readVector(node, "rotation", where, [&](Vec3 v) { object->localRotation_ = fromEuler(v); });
-        readVector(node, "scale", where, [&](Vec3 v) { object->localScale_ = v; });
+        readVector(node, "position", path, [&](Vec3 v) { object->localPosition_ = v; });
+        readVector(node, "rotation", path, [&](Vec3 v) { object->localRotation_ = fromEuler(v); });
+        readVector(node, "scale", path, [&](Vec3 v) { object->localScale_ = v; });
 
         if (node.contains("components")) {
-            if (!node["components"].is_array()) throw LoadError{where + ": \"components\" must be a list"};
-            for (const Json& c : node["components"]) readComponent(*object, c, base, where);
+            if (!node["components"].is_array()) throw LoadError{where() + ": \"components\" must be a list"};
+            for (const Json& c : node["components"]) readComponent(*object, c, base, path);
         }
         if (node.contains("children")) {
-            if (!node["children"].is_array()) throw LoadError{where + ": \"children\" must be a list"};
+            if (!node["children"].is_array()) throw LoadError{where() + ": \"children\" must be a list"};
             for (const Json& child : node["children"])
                 object->children_.push_back(build(child, object.get(), base, path, depth + 1));
         }
@@ -264,46 +291,50 @@ private:
     }
 
     template <class Set>
-    void readVector(const Json& node, const char* key, const std::string& where, Set set) {
+    void readVector(const Json& node, const char* key, const std::string& path, Set set) {
         if (!node.contains(key)) return;
         Vec3 v;
         try {
             FieldCodec<Vec3>::read(v, node[key], *this);
         } catch (const FieldError& e) {
-            throw LoadError{where + ", " + key + ": " + e.what()};
+            throw LoadError{file_ + ": object " + path + ", " + key + ": " + e.what()};
         }
         set(v);
     }
 
-    void readComponent(Object& object, const Json& c, Object* base, const std::string& where) {
+    void readComponent(Object& object, const Json& c, Object* base, const std::string& path) {
+        auto where = [&] { return file_ + ": object " + path; };
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            throw LoadError{where + ": every component is an object with a \"type\""};
+            throw LoadError{where() + ": every component is an object with a \"type\""};
         const std::string typeName = c["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
-        if (!type) throw LoadError{where + ": unknown component type \"" + typeName + "\""};
+        if (!type) throw LoadError{where() + ": unknown component type \"" + typeName + "\""};
         auto component = type->create();
         Component& comp = object.attach(std::move(component));
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") continue;
             if (key == "enabled") {
-                if (!it->is_boolean()) throw LoadError{where + ", field " + typeName + ".enabled: expected true or false"};
+                if (!it->is_boolean()) throw LoadError{where() + ", field " + typeName + ".enabled: expected true or false"};
                 comp.setEnabled(it->get<bool>());
                 continue;
             }
             const FieldInfo* field = type->field(key);
-            if (!field) throw LoadError{where + ", field " + typeName + "." + key + ": no such field"};
+            if (!field) throw LoadError{where() + ", field " + typeName + "." + key + ": no such field"};
             base_ = base;
-            where_ = where + ", field " + typeName + "." + key;
+            fieldAt_ = {&path, &type->name, &field->name};
             try {
                 field->ops->read(field->access(comp), *it, *this);
             } catch (const FieldError& e) {
-                throw LoadError{where_ + ": " + e.what()};
+                throw LoadError{where() + ", field " + typeName + "." + key + ": " + e.what()};
             }
         }
     }
 
     void resolve() {
+        // Roots by name, in scene order, so that a path's first step is not a search of every root.
+        std::unordered_map<std::string_view, std::vector<Object*>> rootsByName;
+        for (const auto& root : *roots_) rootsByName[root->name()].push_back(root.get());
         for (const Request& r : requests_) {
             Object* target = nullptr;
             std::string_view path = r.path;
@@ -314,21 +345,23 @@ private:
                 target = path == "." ? r.base : r.base->find(path.substr(2));
             } else {
                 const auto slash = path.find('/');
-                for (const auto& root : *roots_) {
-                    if (root->name() != path.substr(0, slash)) continue;
-                    target = slash == std::string_view::npos ? root.get() : root->find(path.substr(slash + 1));
-                    if (target) break;
+                if (auto named = rootsByName.find(path.substr(0, slash)); named != rootsByName.end()) {
+                    for (Object* root : named->second) {
+                        target = slash == std::string_view::npos ? root : root->find(path.substr(slash + 1));
+                        if (target) break;
+                    }
                 }
             }
-            if (!target) throw LoadError{r.where + ": no object at \"" + r.path + "\""};
+            if (!target) throw LoadError{r.where() + ": no object at \"" + r.path + "\""};
             std::string why;
-            if (!r.bind(r.slot, target, why)) throw LoadError{r.where + ": \"" + r.path + "\": " + why};
+            if (!r.bind(r.slot, target, why)) throw LoadError{r.where() + ": \"" + r.path + "\": " + why};
         }
     }
 
     std::filesystem::path contentRoot_;
     std::string file_;
-    std::string where_;
+    FieldAt fieldAt_;
+    std::set<std::string> files_;
     Object* base_ = nullptr;
     std::map<std::string, TemplateEntry> templateJson_;
     std::map<std::string, std::shared_ptr<Object>> templates_;

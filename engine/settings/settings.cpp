@@ -35,13 +35,14 @@ constexpr std::string_view kDefaults = R"json({
         "promo5": "https://ironconvoy.example/promo/winter-road"
     },
     "ads": {
-        "sdk_key": "dev-3f9c2a71e8b04d56a1c7-local",
+        "sdk_key": "dev_local_house_ads_i3FSJb2w7vQZXdtbBtS4v8U3SItlSkcI51GxlBNgor028bXiigQa9aphjEhr9E1BJi",
         "interstitial_id": "dev-interstitial-0001",
         "banner_id": "dev-banner-0001",
         "rewarded_id": "dev-rewarded-0001",
         "mrec_id": "dev-mrec-0001",
         "load_seconds": 1.0,
-        "fill_rate": 1.0
+        "fill_rate": 1.0,
+        "rewarded_seconds": 5.0
     }
 })json";
 

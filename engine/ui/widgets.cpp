@@ -58,6 +58,18 @@ void FieldCodec<WiredCall>::copy(WiredCall& d, const WiredCall& s, const RemapCo
     d.target = Ref<Component>(s.target.get() ? ctx.mapComponent(s.target.get()) : nullptr);
 }
 
+namespace {
+// An active modal layer that does not hold `button`, if any.
+const Object* coveringLayer(const Button& button) {
+    const Object* cover = nullptr;
+    button.engine().forEachObject([&](Object& o) {
+        if (cover || !o.activeInHierarchy() || button.object().isDescendantOf(o)) return;
+        if (auto* layer = o.get<ModalLayer>(); layer && layer->enabled()) cover = &o;
+    });
+    return cover;
+}
+}  // namespace
+
 bool Button::press(std::string* why) {
     if (!object().activeInHierarchy() || !enabled()) {
         if (why) *why = "button '" + object().path() + "' is not active";
@@ -65,6 +77,10 @@ bool Button::press(std::string* why) {
     }
     if (!interactable) {
         if (why) *why = "button '" + object().path() + "' is not interactable";
+        return false;
+    }
+    if (const Object* cover = coveringLayer(*this)) {
+        if (why) *why = "button '" + object().path() + "' is covered by '" + cover->path() + "'";
         return false;
     }
     // Copy: a call may load a scene or destroy this button.
@@ -86,6 +102,8 @@ void Button::describe(Describe<Button>& d) {
     d.field("labelColor", &Button::labelColor).field("interactable", &Button::interactable);
 }
 
+void ModalLayer::describe(Describe<ModalLayer>& d) { d.inherit<Widget>(); }
+
 void Label::describe(Describe<Label>& d) {
     d.inherit<Widget>();
     d.field("text", &Label::text).field("fontSize", &Label::fontSize).field("color", &Label::color);
@@ -98,6 +116,7 @@ void Image::describe(Describe<Image>& d) {
 }
 
 IC_REGISTER_COMPONENT(Button);
+IC_REGISTER_COMPONENT(ModalLayer);
 IC_REGISTER_COMPONENT(Label);
 IC_REGISTER_COMPONENT(Image);
 

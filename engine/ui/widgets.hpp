@@ -55,10 +55,17 @@ public:
     bool held = false;
 
     // A player's tap: runs the wired calls in order. False, with the reason, when the
-    // button is not active in the hierarchy or not interactable.
+    // button is not active in the hierarchy, not interactable or behind an active ModalLayer.
     bool press(std::string* why = nullptr);
 
     static void describe(Describe<Button>& d);
+};
+
+// A layer that takes every tap while it is active in the hierarchy (a full-screen card or
+// a modal dialog in front of the game): buttons outside it refuse presses until it goes.
+class ModalLayer : public Widget {
+public:
+    static void describe(Describe<ModalLayer>& d);
 };
 
 class Label : public Widget {
