@@ -61,18 +61,23 @@ std::pair<std::string_view, long> splitIndex(std::string_view field) {
     return {field.substr(0, open), index};
 }
 
-// The command as written, without its comment and surrounding blanks.
-std::string withoutComment(std::string_view line) {
+// Where the comment of a line begins: a '#' outside quotes at the start of the line or
+// followed by a blank or the end. "#Player" (a tag) and "#ff0000" (a colour) are words.
+std::size_t commentStart(std::string_view line) {
     bool quoted = false;
-    std::size_t end = line.size();
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"') quoted = !quoted;
-        else if (line[i] == '#' && !quoted) {
-            end = i;
-            break;
-        }
+        if (line[i] != '#' || quoted) continue;
+        const bool first = line.find_first_not_of(" \t") == i;
+        const bool blankAfter = i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t' || line[i + 1] == '\r';
+        if (first || blankAfter) return i;
     }
-    std::string_view s = line.substr(0, end);
+    return line.size();
+}
+
+// The command as written, without its comment and surrounding blanks.
+std::string withoutComment(std::string_view line) {
+    std::string_view s = line.substr(0, commentStart(line));
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     return std::string(s);
@@ -111,6 +116,7 @@ Console::Args Console::split(std::string_view line) {
     Args words;
     std::string word;
     bool inWord = false, quoted = false;
+    line = line.substr(0, commentStart(line));
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {
@@ -118,7 +124,6 @@ Console::Args Console::split(std::string_view line) {
             else word += c;
             continue;
         }
-        if (c == '#') break;
         if (c == '"') {
             quoted = inWord = true;
         } else if (c == ' ' || c == '\t' || c == '\r') {

@@ -60,7 +60,8 @@ public:
     // Reads commands until the end of input; every error is answered and skipped.
     void runInteractive(std::istream& in, std::ostream& out);
 
-    // Splits a line into words: double quotes group, '#' outside quotes starts a comment.
+    // Splits a line into words: double quotes group; a '#' outside quotes that begins the
+    // line or is followed by a blank starts a comment ("#Player" is a word).
     static Args split(std::string_view line);
 
     // Resolution shared with other services' queries.

@@ -646,7 +646,7 @@ std::string Engine::fieldName(const Component& component, const MissingReference
     auto& self = const_cast<Component&>(component);
     auto describeAt = [&](const std::string& name, const FieldOps& ops, void* at) -> std::string {
         if (at == missing.where) {
-            if (missing.index >= 0)
+            if (missing.listIndex)
                 return name + "[" + std::to_string(missing.index) + "] (past the end of " +
                        std::to_string(missing.size) + ")";
             return name;
@@ -670,12 +670,12 @@ std::string Engine::fieldName(const Component& component, const MissingReference
             if (!s.empty()) return typeName + "." + s;
         }
     }
-    return missing.index >= 0 ? "a list index " + std::to_string(missing.index) : "a reference";
+    return missing.listIndex ? "a list index " + std::to_string(missing.index) : "a reference";
 }
 
 void Engine::reportMissing(const Component& component, std::string_view operation, const MissingReference& missing) {
     const std::string field = fieldName(component, missing);
-    const bool pastEnd = missing.index >= 0;
+    const bool pastEnd = missing.listIndex;
     log_.error(std::string(component.typeName()) + "." + std::string(operation) + " on '" +
                component.object().path() + "' stopped: " + field + (pastEnd ? "" : " is missing"));
 }

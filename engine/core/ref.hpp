@@ -19,8 +19,9 @@ class Component;
 
 struct MissingReference {
     const void* where;     // address of the Ref or List that was used
-    std::ptrdiff_t index;  // list index, or -1 for a plain reference
-    std::size_t size;      // list length when the index was past the end
+    bool listIndex;        // an index outside a list rather than an empty reference
+    std::ptrdiff_t index;  // the index that was asked for
+    std::size_t size;      // the list's length
 };
 
 template <class T>
@@ -49,7 +50,7 @@ public:
 private:
     T& checked() const {
         T* t = get();
-        if (!t) throw MissingReference{this, -1, 0};
+        if (!t) throw MissingReference{this, false, 0, 0};
         return *t;
     }
     static std::weak_ptr<T> weakOf(T& target);
@@ -69,7 +70,7 @@ public:
 
 private:
     std::size_t checkedIndex(std::ptrdiff_t i) const {
-        if (i < 0 || static_cast<std::size_t>(i) >= this->size()) throw MissingReference{this, i, this->size()};
+        if (i < 0 || static_cast<std::size_t>(i) >= this->size()) throw MissingReference{this, true, i, this->size()};
         return static_cast<std::size_t>(i);
     }
 };

@@ -1,5 +1,8 @@
 #include "engine/core/type_registry.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace ic {
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
@@ -35,6 +38,11 @@ void TypeRegistry::build() {
 }
 
 void TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+    // Two types under one name would make scene files and the console silently pick one.
+    if (byName_.count(info->name)) {
+        std::fprintf(stderr, "iron-convoy: two component types are registered as '%s'\n", info->name.c_str());
+        std::abort();
+    }
     byId_[info->id] = info.get();
     byName_[info->name] = std::move(info);
 }

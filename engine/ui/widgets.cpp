@@ -11,7 +11,8 @@ void Widget::describe(Describe<Widget>& d) {
 
 void FieldCodec<WiredCall>::read(WiredCall& v, const Json& j, ReadContext& ctx) {
     if (!j.is_object() || !j.contains("target") || !j.contains("type") || !j.contains("op"))
-        throw FieldError("a wired call is {\"target\": path, \"type\": component, \"op\": operation, \"arg\": n}");
+        throw FieldError(
+            "a wired call is {\"target\": path, \"type\": component, \"op\": operation, \"arg\": n}");
     if (!j["target"].is_string() || !j["type"].is_string() || !j["op"].is_string())
         throw FieldError("a wired call's target, type and op are texts");
     const std::string type = j["type"].get<std::string>();
@@ -59,12 +60,24 @@ void FieldCodec<WiredCall>::copy(WiredCall& d, const WiredCall& s, const RemapCo
 }
 
 namespace {
-// An active modal layer that does not hold `button`, if any.
+// An active modal layer in front of `button`, if any: one that does not hold it and whose
+// order is at least that of the front-most layer holding it.
 const Object* coveringLayer(const Button& button) {
+    auto live = [](const Object& o) -> const ModalLayer* {
+        auto* layer = o.get<ModalLayer>();
+        return layer && layer->enabled() && o.activeInHierarchy() ? layer : nullptr;
+    };
+    bool held = false;
+    std::int32_t heldOrder = 0;
+    for (const Object* o = &button.object(); o; o = o->parent())
+        if (const ModalLayer* layer = live(*o); layer && (!held || layer->order > heldOrder)) {
+            held = true;
+            heldOrder = layer->order;
+        }
     const Object* cover = nullptr;
     button.engine().forEachObject([&](Object& o) {
-        if (cover || !o.activeInHierarchy() || button.object().isDescendantOf(o)) return;
-        if (auto* layer = o.get<ModalLayer>(); layer && layer->enabled()) cover = &o;
+        if (cover || button.object().isDescendantOf(o)) return;
+        if (const ModalLayer* layer = live(o); layer && (!held || layer->order >= heldOrder)) cover = &o;
     });
     return cover;
 }
@@ -88,7 +101,8 @@ bool Button::press(std::string* why) {
     for (const WiredCall& call : calls) {
         Component* target = call.target.get();
         if (!target) {
-            engine().log().error("button '" + object().path() + "': the target of " + call.operation + " is missing");
+            engine().log().error("button '" + object().path() + "': the target of " + call.operation +
+                                 " is missing");
             continue;
         }
         if (const OpInfo* op = call.type->op(call.operation)) engine().call(*target, *op, call.argument);

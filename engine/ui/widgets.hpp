@@ -63,6 +63,8 @@ public:
 
 // A layer that takes every tap while it is active in the hierarchy (a full-screen card or
 // a modal dialog in front of the game): buttons outside it refuse presses until it goes.
+// Of several layers the one with the higher order is in front: a button inside a layer is
+// covered only by other layers of the same or a higher order.
 class ModalLayer : public Widget {
 public:
     static void describe(Describe<ModalLayer>& d);

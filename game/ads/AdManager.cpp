@@ -43,7 +43,8 @@ void AdManager::takeSettings() {
     auto* settings = engine().service<Settings>();
     auto fill = [&](std::string& id, std::string_view setting) {
         if (!id.empty() && id.rfind(kPlaceholderPrefix, 0) != 0) return;
-        if (auto value = settings ? settings->getText(setting) : std::nullopt; value && !value->empty()) id = *value;
+        if (auto value = settings ? settings->getText(setting) : std::nullopt; value && !value->empty())
+            id = *value;
     };
     fill(InterstitialID, "ads.interstitial_id");
     fill(bannerAdUnitID, "ads.banner_id");
@@ -61,7 +62,8 @@ void AdManager::onCreate() {
     }
     AdService* ads = service();
     if (!ads) {
-        log().error("AdManager on '" + object().path() + "': no advertising service; no advertisements this run");
+        log().error("AdManager on '" + object().path() +
+                    "': no advertising service; no advertisements this run");
         return;
     }
     takeSettings();
@@ -96,10 +98,11 @@ void AdManager::InitializeBannerAds() {
 
 void AdManager::InitializeRewardedAds() {
     const Ref<AdManager> self(*this);
-    service()->setRewardedHandlers(ignored<AdInfo>(), ignored<ErrorInfo>(), ignored<AdInfo>(), ignored<AdInfo>(),
-                                   ignored<AdInfo>(), handler<AdInfo>(self, &AdManager::OnRewardedAdHiddenEvent),
-                                   handler<ErrorInfo, AdInfo>(self, &AdManager::OnRewardedAdFailedToDisplayEvent),
-                                   ignored<Reward, AdInfo>());
+    service()->setRewardedHandlers(
+        ignored<AdInfo>(), ignored<ErrorInfo>(), ignored<AdInfo>(), ignored<AdInfo>(), ignored<AdInfo>(),
+        handler<AdInfo>(self, &AdManager::OnRewardedAdHiddenEvent),
+        handler<ErrorInfo, AdInfo>(self, &AdManager::OnRewardedAdFailedToDisplayEvent),
+        ignored<Reward, AdInfo>());
     service()->loadRewardedAd(RewardVideoID);
 }
 

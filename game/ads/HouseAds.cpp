@@ -20,11 +20,13 @@ struct Creative {
 constexpr Creative kCreatives[] = {
     {"Attack mode", "Fifteen strike missions. Reach the launch point, pick your target and fire.",
      "15 strike missions"},
-    {"Cargo runs", "Eleven deliveries. Bring the load through and park it in the marked bay.", "11 cargo deliveries"},
+    {"Cargo runs", "Eleven deliveries. Bring the load through and park it in the marked bay.",
+     "11 cargo deliveries"},
     {"Free drive", "No clock and no target: take any truck out on the open road.", "drive with no clock"},
     {"Second truck", "Quicker off the line and sharper on the brakes. 2000 points in the garage.",
      "second truck: 2000 points"},
-    {"Third truck", "The heaviest launcher in the convoy. 2500 points in the garage.", "third truck: 2500 points"},
+    {"Third truck", "The heaviest launcher in the convoy. 2500 points in the garage.",
+     "third truck: 2500 points"},
 };
 constexpr std::size_t kCreativeCount = sizeof(kCreatives) / sizeof(kCreatives[0]);
 
@@ -33,10 +35,13 @@ constexpr std::size_t kKeyLength = 86;
 constexpr std::int32_t kCardOrder = 1000;
 constexpr std::int32_t kStripOrder = 900;
 
+// Frame lengths come from 32-bit floats: a length counts as reached within their rounding,
+// as the engine's waits do.
+bool reached(double elapsed, double length) { return elapsed + 1e-9 + std::abs(length) * 1e-6 >= length; }
+
 bool wellFormedKey(const std::string& key) {
-    return key.size() == kKeyLength && std::all_of(key.begin(), key.end(), [](unsigned char c) {
-               return std::isalnum(c) || c == '_';
-           });
+    return key.size() == kKeyLength &&
+           std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
 }  // namespace
@@ -95,7 +100,7 @@ void HouseAds::onLateFrame() {
     clock_ += dt;
     if (rewarded_.root && rewarded_.root->activeSelf() && !rewardGiven_) {
         rewardLeft_ -= dt;
-        if (rewardLeft_ <= 1e-9) {
+        if (reached(rewardedSeconds_ - rewardLeft_, rewardedSeconds_)) {
             rewardGiven_ = true;
             rewarded_.countdown->text = "Reward earned";
             rewarded_.close->setActive(true);
@@ -105,7 +110,8 @@ void HouseAds::onLateFrame() {
                 if (rewardReceived_) rewardReceived_(id, Reward{"house reward", 1}, ad);
             });
         } else {
-            rewarded_.countdown->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(rewardLeft_)));
+            rewarded_.countdown->text =
+                "Reward in " + std::to_string(static_cast<int>(std::ceil(rewardLeft_)));
         }
     }
     finishLoads();
@@ -117,7 +123,9 @@ void HouseAds::onLateFrame() {
 
 // ---------------------------------------------------------------- start-up
 
-void HouseAds::setInitializedHandler(InitializedHandler handler) { initialized_handler_ = std::move(handler); }
+void HouseAds::setInitializedHandler(InitializedHandler handler) {
+    initialized_handler_ = std::move(handler);
+}
 
 void HouseAds::setSdkKey(const std::string& key) { keyValid_ = wellFormedKey(key); }
 
@@ -126,8 +134,9 @@ void HouseAds::initialize() {
     initialized_ = true;
     if (!keyValid_) {
         // The key itself is never written anywhere.
-        log().error("the advertising key (setting ads.sdk_key) is not 86 letters, digits or underscores; "
-                    "no advertisements will load");
+        log().error(
+            "the advertising key (setting ads.sdk_key) is not 86 letters, digits or underscores; "
+            "no advertisements will load");
         return;
     }
     post([this] {
@@ -144,18 +153,21 @@ void HouseAds::requestLoad(Format format, const std::string& adUnitId) {
     s.adUnitId = adUnitId;
     s.ready = false;
     s.loading = true;
-    s.due = clock_ + loadSeconds_;
+    s.since = clock_;
 }
 
 void HouseAds::finishLoads() {
     for (Format format : {Format::interstitial, Format::rewarded}) {
         Slot& s = slot(format);
-        if (!s.loading || s.due > clock_ + 1e-9) continue;
+        if (!s.loading || !reached(clock_ - s.since, loadSeconds_)) continue;
         s.loading = false;
         ErrorInfo error;
-        if (!initialized_) error = {-1, "the service is not initialised"};
-        else if (!keyValid_) error = {-2, "the service key was refused"};
-        else if (s.adUnitId.empty()) error = {-3, "no ad-unit identifier"};
+        if (!initialized_)
+            error = {-1, "the service is not initialised"};
+        else if (!keyValid_)
+            error = {-2, "the service key was refused"};
+        else if (s.adUnitId.empty())
+            error = {-3, "no ad-unit identifier"};
         else if (s.failures > 0) {
             --s.failures;
             error = {204, "no fill"};
@@ -165,7 +177,8 @@ void HouseAds::finishLoads() {
         const std::string id = s.adUnitId;
         if (error.code != 0) {
             post([this, format, id, error] {
-                auto& handler = format == Format::interstitial ? interstitialLoadFailed_ : rewardedLoadFailed_;
+                auto& handler =
+                    format == Format::interstitial ? interstitialLoadFailed_ : rewardedLoadFailed_;
                 if (handler) handler(id, error);
             });
             continue;
@@ -258,7 +271,8 @@ void HouseAds::showRewardedAd(const std::string& adUnitId) {
 }
 
 bool HouseAds::cardUp() const {
-    return (interstitial_.root && interstitial_.root->activeSelf()) || (rewarded_.root && rewarded_.root->activeSelf());
+    return (interstitial_.root && interstitial_.root->activeSelf()) ||
+           (rewarded_.root && rewarded_.root->activeSelf());
 }
 
 void HouseAds::showCard(Format format, Card& card) {
@@ -326,7 +340,8 @@ void HouseAds::showBanner(const std::string& adUnitId) {
         log().error("advertising: no banner was created for ad unit '" + adUnitId + "'");
         return;
     }
-    bannerText_->text = std::string("IRON CONVOY  |  ") + kCreatives[slot(Format::banner).nextCreative++ % kCreativeCount].tagline;
+    bannerText_->text = std::string("IRON CONVOY  |  ") +
+                        kCreatives[slot(Format::banner).nextCreative++ % kCreativeCount].tagline;
     banner_->setActive(true);
     ++counters_[index(Format::banner)].shows;
 }

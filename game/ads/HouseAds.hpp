@@ -50,9 +50,9 @@ public:
     void createBanner(const std::string& adUnitId, BannerPosition position) override;
     void setBannerBackgroundColor(const std::string& adUnitId, const Color& color) override;
     void showBanner(const std::string& adUnitId) override;
-    void setRewardedHandlers(AdHandler loaded, ErrorHandler loadFailed, AdHandler displayed, AdHandler clicked,
-                             AdHandler revenuePaid, AdHandler hidden, DisplayFailedHandler displayFailed,
-                             RewardHandler rewardReceived) override;
+    void setRewardedHandlers(AdHandler loaded, ErrorHandler loadFailed, AdHandler displayed,
+                             AdHandler clicked, AdHandler revenuePaid, AdHandler hidden,
+                             DisplayFailedHandler displayFailed, RewardHandler rewardReceived) override;
     void loadRewardedAd(const std::string& adUnitId) override;
     bool isRewardedAdReady(const std::string& adUnitId) override;
     void showRewardedAd(const std::string& adUnitId) override;
@@ -80,7 +80,7 @@ private:
     struct Slot {
         std::string adUnitId;
         bool loading = false;
-        double due = 0;
+        double since = 0;  // service clock when the load began
         bool ready = false;
         std::int32_t failures = 0;  // forced failures still to come
         std::size_t nextCreative = 0;

@@ -22,8 +22,9 @@ HouseAds::Format format(const std::string& text, bool fullScreenOnly) {
     const bool fullScreen = HouseAds::parseFormat(text, f) &&
                             (f == HouseAds::Format::interstitial || f == HouseAds::Format::rewarded);
     if (fullScreen || (!fullScreenOnly && HouseAds::parseFormat(text, f))) return f;
-    throw ConsoleError(fullScreenOnly ? "the format is interstitial or rewarded, not '" + text + "'"
-                                      : "the format is interstitial, rewarded, banner or mrec, not '" + text + "'");
+    throw ConsoleError(fullScreenOnly
+                           ? "the format is interstitial or rewarded, not '" + text + "'"
+                           : "the format is interstitial, rewarded, banner or mrec, not '" + text + "'");
 }
 
 std::string counter(HouseAds& ads, HouseAds::Format f, const std::string& name) {
@@ -34,7 +35,8 @@ std::string counter(HouseAds& ads, HouseAds::Format f, const std::string& name) 
         if (name == "loads") return std::to_string(c.loads);
         if (name == "ready-checks") return std::to_string(c.readyChecks);
         if (name == "ready") return ads.ready(f) ? "true" : "false";
-        throw ConsoleError("a full-screen format counts loads, ready-checks, shows or ready, not '" + name + "'");
+        throw ConsoleError("a full-screen format counts loads, ready-checks, shows or ready, not '" + name +
+                           "'");
     }
     if (name == "created") return std::to_string(c.created);
     if (name == "shown") return ads.shown(f) ? "true" : "false";
@@ -57,7 +59,8 @@ void addAdsCommands(Console& console, Engine& engine) {
         if (args.size() != 2) throw ConsoleError("usage: ads-fail FORMAT N");
         const HouseAds::Format f = format(args[0], true);
         std::int32_t n = 0;
-        if (!parseInt(args[1], n) || n < 0) throw ConsoleError("ads-fail needs a count of 0 or more, not '" + args[1] + "'");
+        if (!parseInt(args[1], n) || n < 0)
+            throw ConsoleError("ads-fail needs a count of 0 or more, not '" + args[1] + "'");
         service(engine).failNext(f, n);
     });
 }

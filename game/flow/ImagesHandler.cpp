@@ -20,8 +20,8 @@ Sequence ImagesHandler::StartFader(float faderLength) {
     shown.object().setActive(true);
     auto* fader = shown.object().get<ImageFader>();
     if (!fader) {
-        log().error("ImagesHandler.StartFader on '" + object().path() + "' stopped: '" + shown.object().path() +
-                    "' has no ImageFader");
+        log().error("ImagesHandler.StartFader on '" + object().path() + "' stopped: '" +
+                    shown.object().path() + "' has no ImageFader");
         co_return;
     }
     fader->startSequence("DoFadeOut", fader->DoFadeOut(faderLength));

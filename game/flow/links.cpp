@@ -14,7 +14,8 @@ void openLink(const Component& from, std::string_view setting) {
     auto* browser = engine.service<Browser>();
     const auto url = settings ? settings->getText(setting) : std::nullopt;
     if (!url || url->empty()) {
-        engine.log().error(std::string(from.typeName()) + ": no web address in the setting " + std::string(setting));
+        engine.log().error(std::string(from.typeName()) + ": no web address in the setting " +
+                           std::string(setting));
         return;
     }
     if (browser) browser->open(*url);

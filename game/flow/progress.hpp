@@ -41,11 +41,11 @@ namespace scenes {
 inline constexpr int StartupNumber = 0;
 inline constexpr int MenuNumber = 1;
 inline constexpr std::string_view MianMenu = "1-MianMenu";
-inline constexpr std::string_view GamePlay = "2-GamePlay";         // attack levels
-inline constexpr std::string_view GamePlay1 = "2-GamePlay 1";      // free drive
-inline constexpr std::string_view GamePlay2 = "2-GamePlay 2";      // cargo and parking levels
+inline constexpr std::string_view GamePlay = "2-GamePlay";     // attack levels
+inline constexpr std::string_view GamePlay1 = "2-GamePlay 1";  // free drive
+inline constexpr std::string_view GamePlay2 = "2-GamePlay 2";  // cargo and parking levels
 inline constexpr std::string_view Levelselection = "Levelselection";
-inline constexpr std::string_view MainMenu = "MainMenu";           // the stand-alone vehicle screen's menu
+inline constexpr std::string_view MainMenu = "MainMenu";  // the stand-alone vehicle screen's menu
 }  // namespace scenes
 
 }  // namespace ic::game

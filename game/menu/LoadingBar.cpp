@@ -7,7 +7,9 @@
 namespace ic::game {
 
 void LoadingBar::describe(Describe<LoadingBar>& d) {
-    d.field("fill", &LoadingBar::fill).field("width", &LoadingBar::width).field("seconds", &LoadingBar::seconds);
+    d.field("fill", &LoadingBar::fill)
+        .field("width", &LoadingBar::width)
+        .field("seconds", &LoadingBar::seconds);
 }
 
 void LoadingBar::onEnable() {

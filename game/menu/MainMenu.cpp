@@ -136,9 +136,11 @@ void MainMenu::unlockLevel() {
         s.setInt(keys::UnlockStatus, s.getInt(keys::Unlock));
         log().write("UNlock" + std::to_string(s.getInt(keys::UnlockStatus)));
     }
-    if (s.getInt(keys::UnlockStatus1) < s.getInt(keys::Unlock1)) s.setInt(keys::UnlockStatus1, s.getInt(keys::Unlock1));
+    if (s.getInt(keys::UnlockStatus1) < s.getInt(keys::Unlock1))
+        s.setInt(keys::UnlockStatus1, s.getInt(keys::Unlock1));
     // Progress past the last level button opens them all and stops there.
-    for (int i = 0; i <= s.getInt(keys::UnlockStatus) && i < LockImages.count(); ++i) LockImages[i]->setActive(false);
+    for (int i = 0; i <= s.getInt(keys::UnlockStatus) && i < LockImages.count(); ++i)
+        LockImages[i]->setActive(false);
 }
 
 // ---------------------------------------------------------------- panel flow
@@ -220,9 +222,13 @@ Sequence MainMenu::waitbuttonoff() {
     NextButton2->setActive(true);
 }
 
-void MainMenu::SelectScenarioTruck1Button(std::int32_t ScenarioButton) { ScenarioTruck1ButtonNum = ScenarioButton; }
+void MainMenu::SelectScenarioTruck1Button(std::int32_t ScenarioButton) {
+    ScenarioTruck1ButtonNum = ScenarioButton;
+}
 
-void MainMenu::SelectScenarioTruck3Button(std::int32_t ScenarioButton) { ScenarioTruck3ButtonNum = ScenarioButton; }
+void MainMenu::SelectScenarioTruck3Button(std::int32_t ScenarioButton) {
+    ScenarioTruck3ButtonNum = ScenarioButton;
+}
 
 void MainMenu::SelectScenarioTruck1TargetSelectionPanel(std::int32_t ScenarioSelectionPanel) {
     ScenarioSelectionPanelNum = ScenarioSelectionPanel;

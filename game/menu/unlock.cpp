@@ -10,7 +10,8 @@ void unlock::describe(Describe<unlock>& d) { d.field("Locks", &unlock::Locks); }
 
 void unlock::onStart() {
     Store& s = *engine().service<Store>();
-    if (s.getInt(keys::UnlockStatus1) < s.getInt(keys::Unlock1)) s.setInt(keys::UnlockStatus1, s.getInt(keys::Unlock1));
+    if (s.getInt(keys::UnlockStatus1) < s.getInt(keys::Unlock1))
+        s.setInt(keys::UnlockStatus1, s.getInt(keys::Unlock1));
     // Progress past the last level button opens them all and stops there.
     for (int i = 0; i <= s.getInt(keys::UnlockStatus1) && i < Locks.count(); ++i) Locks[i]->setActive(false);
 }

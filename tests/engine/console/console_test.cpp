@@ -25,7 +25,7 @@ struct SplitCase {
 
 class Splitting : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(Splitting, QuotesGroupAndAHashOutsideQuotesStartsAComment) {
+TEST_P(Splitting, QuotesGroupAndABlankHashStartsAComment) {
     EXPECT_THAT(Console::split(GetParam().line), ElementsAreArray(GetParam().words));
 }
 
@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
     Console, Splitting,
     ::testing::Values(SplitCase{"get  A:B.c\t x", {"get", "A:B.c", "x"}}, SplitCase{"   ", {}},
                       SplitCase{"# only a comment", {}}, SplitCase{"frames 3 # then look", {"frames", "3"}},
-                      SplitCase{"frames 3#tight", {"frames", "3"}},
+                      SplitCase{"frames 3#tight", {"frames", "3#tight"}},
+                      SplitCase{"pos #Player # where", {"pos", "#Player"}},
+                      SplitCase{"  #indented comment", {}},
+                      SplitCase{"set X.tint #ff0000", {"set", "X.tint", "#ff0000"}},
                       SplitCase{"set X.note \"two  words\" tail", {"set", "X.note", "two  words", "tail"}},
                       SplitCase{"pos \"#Player\"", {"pos", "#Player"}},
                       SplitCase{"say \"a # b\" # c", {"say", "a # b"}},

@@ -105,17 +105,18 @@ TEST(FrameOrder, EveryCreatedHookOfALoadedSceneRunsBeforeAnyStartedHook) {
     Harness h;
     ASSERT_TRUE(h.load("Order")) << h.error;
     h.frames(1);
-    h.engine.loadScene("Templates");  // nested template instances, loaded at the end of a frame
-    h.frames(1);
     h.take();
-    h.frames(1);
+    h.engine.loadScene("Templates");  // nested template instances, loaded at the end of the frame
+    h.frames(2);
     const auto events = h.take();
-    ASSERT_TRUE(h.load("Templates")) << h.error;
-    const auto creates = test::only(h.take(), ":onCreate");
-    ASSERT_GT(creates.size(), 8u);
-    // The deferred load created everything before the next frame started anything.
-    EXPECT_EQ(test::only(events, ":onCreate").size(), 0u);
-    EXPECT_EQ(test::only(events, ":onStart").size(), creates.size());
+    auto isCreate = [](const std::string& e) { return e.ends_with(":onCreate"); };
+    auto isStart = [](const std::string& e) { return e.ends_with(":onStart"); };
+    const auto lastCreate = std::find_if(events.rbegin(), events.rend(), isCreate).base();
+    const auto firstStart = std::find_if(events.begin(), events.end(), isStart);
+    EXPECT_LE(lastCreate, firstStart);
+    const auto creates = std::count_if(events.begin(), events.end(), isCreate);
+    EXPECT_GT(creates, 8);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), isStart), creates);
 }
 
 TEST(FrameOrder, ComponentsThatGoLiveDuringTheStartPhaseStartInIt) {
