@@ -10,6 +10,7 @@
 #include "engine/browser/browser.hpp"
 #include "engine/console/console.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
 #include "game/ads/ads_console.hpp"
@@ -39,10 +40,12 @@ int run(const app::Options& options) {
     Store store(options.profile.empty() ? Store::defaultDataDir() : options.profile, engine.log());
     Browser browser(engine.log(), !options.headless);
     Audio audio;
+    Input input;
     engine.provide(&settings);
     engine.provide(&store);
     engine.provide(&browser);
     engine.provide(&audio);
+    engine.provide(&input);
 
     // The scene's destroyed hooks may still use the services: tear it down before they go.
     struct Shutdown {
@@ -61,7 +64,11 @@ int run(const app::Options& options) {
     }
     if (!engine.loadSceneNow(first)) return 2;
 
-    Console console(engine, {&store, &browser, &audio}, [&](double dt) { engine.frame(dt); });
+    auto step = [&](double dt) {
+        input.beginFrame();
+        engine.frame(dt);
+    };
+    Console console(engine, {&store, &browser, &audio, &input}, step);
     game::addAdsCommands(console, engine);
     if (!options.script.empty()) {
         std::ifstream in(options.script);

@@ -7,6 +7,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/browser/browser.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -424,6 +425,20 @@ Console::Result Console::execute(std::string_view line) {
         needArgs(w, 2, 2, "load NAME");
         std::string why;
         if (!engine_.loadSceneNow(w[1], &why)) throw ConsoleError(why);
+        return {};
+    }
+    if (cmd == "key") {
+        needArgs(w, 3, 3, "key NAME down|up");
+        if (!services_.input) throw ConsoleError("no input");
+        if (w[2] == "down") services_.input->press(w[1]);
+        else if (w[2] == "up") services_.input->release(w[1]);
+        else throw ConsoleError("usage: key NAME down|up");
+        return {};
+    }
+    if (cmd == "axis") {
+        needArgs(w, 3, 3, "axis NAME VALUE");
+        if (!services_.input) throw ConsoleError("no input");
+        services_.input->setAxis(w[1], static_cast<float>(toNumber(w[2])));
         return {};
     }
     if (cmd == "clear-log") {

@@ -22,6 +22,7 @@ class Component;
 class Store;
 class Browser;
 class Audio;
+class Input;
 struct FieldOps;
 
 // A malformed command, unknown target or field: the script stops with exit code 2.
@@ -39,6 +40,7 @@ public:
         Store* store = nullptr;
         Browser* browser = nullptr;
         Audio* audio = nullptr;
+        Input* input = nullptr;
     };
 
     Console(Engine& engine, Services services, std::function<void(double)> stepFrame);
