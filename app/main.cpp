@@ -1,16 +1,28 @@
 // Iron Convoy: sets up the engine and its services, loads the first scene and
-// runs either the headless console runner or (windowed) the game loop.
+// runs either the headless console runner or the game window (app/game_loop.hpp).
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
+#include "app/game_loop.hpp"
 #include "app/options.hpp"
+#include "app/window.hpp"
+#include "engine/anim/anim_commands.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/audio/audio_commands.hpp"
+#include "engine/audio/sdl_mixer_backend.hpp"
 #include "engine/browser/browser.hpp"
 #include "engine/console/console.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/effects/effect_commands.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/input_commands.hpp"
+#include "engine/physics/physics_benchmark.hpp"
+#include "engine/physics/physics_commands.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/render/render_commands.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
 #include "game/ads/ads_console.hpp"
@@ -46,6 +58,7 @@ int run(const app::Options& options) {
     engine.provide(&browser);
     engine.provide(&audio);
     engine.provide(&input);
+    PhysicsWorld physics(engine);  // provides itself; outlives the scene's teardown below
 
     // The scene's destroyed hooks may still use the services: tear it down before they go.
     struct Shutdown {
@@ -55,7 +68,7 @@ int run(const app::Options& options) {
 
     engine.setContentRoot(options.content.empty() ? IC_CONTENT_DIR : options.content);
     if (!engine.loadBuildList()) return 2;
-    const std::string first = !options.scene.empty() ? options.scene
+    const std::string first = !options.scene.empty()       ? options.scene
                               : engine.buildList().empty() ? std::string()
                                                            : engine.buildList().front();
     if (first.empty()) {
@@ -64,12 +77,50 @@ int run(const app::Options& options) {
     }
     if (!engine.loadSceneNow(first)) return 2;
 
-    auto step = [&](double dt) {
+    // Windowed runs: the window, then the devices that need it.
+    std::unique_ptr<app::GameWindow> window;
+    SdlMixerBackend sound;
+    struct Silence {
+        Audio& audio;
+        ~Silence() {
+            audio.stopAll();
+            audio.setBackend(nullptr);
+        }
+    } silence{audio};
+    if (!options.headless) {
+        window = std::make_unique<app::GameWindow>(engine, input);
+        app::WindowConfig config;
+        config.width = static_cast<int>(settings.getInt("window.width").value_or(1280));
+        config.height = static_cast<int>(settings.getInt("window.height").value_or(720));
+        // Recorded and scripted runs go as fast as they can; real play waits for the display.
+        config.vsync = options.screenshot.empty() && options.benchFrames == 0 && options.script.empty();
+        if (!window->open(config, error)) {
+            std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
+            return 2;
+        }
+        if (sound.open(error))
+            audio.setBackend(&sound);
+        else
+            std::fprintf(stderr, "iron-convoy: playing without sound: %s\n", error.c_str());
+    }
+
+    app::FrameStep step = [&](double dt) {
         input.beginFrame();
         engine.frame(dt);
     };
-    Console console(engine, {&store, &browser, &audio, &input}, step);
+    Console console(engine, {&store, &browser, &audio, &input}, [&](double dt) { step(dt); });
     game::addAdsCommands(console, engine);
+    addInputCommands(console, input);
+    addAnimCommands(console);
+    addAudioCommands(console, audio);
+    addPhysicsCommands(console, physics);
+    addEffectCommands(console);
+    addRenderCommands(console, engine, [&](const std::string& file, std::string& why) {
+        if (window) return window->screenshot(file, why);
+        why = "screenshot needs the game window (run without --headless)";
+        return false;
+    });
+    if (window) return app::runWindowed(engine, *window, console, step, options);
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {
@@ -78,10 +129,6 @@ int run(const app::Options& options) {
         }
         return console.runScript(in, std::cout);
     }
-    if (!options.headless && !options.console)
-        std::fprintf(stderr,
-                     "iron-convoy: this build has no game window yet; reading console commands from standard "
-                     "input (see --headless --script FILE)\n");
     console.runInteractive(std::cin, std::cout);
     return 0;
 }
@@ -99,5 +146,6 @@ int main(int argc, char** argv) {
         std::fputs(ic::app::usage(), stdout);
         return 0;
     }
+    if (options->benchPhysics > 0) return ic::runPhysicsBenchmark(options->benchPhysics);
     return run(*options);
 }

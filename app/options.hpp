@@ -17,6 +17,10 @@ struct Options {
     std::string scene;     // start here instead of build number 0
     std::string content;   // content root
     std::uint64_t seed = 1;
+    std::string screenshot;  // windowed: write this PNG after `at` seconds of game time, then exit
+    double at = 0;
+    std::int64_t benchFrames = 0;  // windowed: time this many frames, print the figures, exit
+    int benchPhysics = 0;          // headless physics benchmark: this many fixed steps, then exit
     bool help = false;
 };
 

@@ -1,0 +1,100 @@
+#include "app/game_loop.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "app/options.hpp"
+#include "app/window.hpp"
+#include "engine/console/console.hpp"
+#include "engine/core/engine.hpp"
+
+namespace ic::app {
+
+namespace {
+
+// Scripted and recorded runs step the same fixed frame as headless runs.
+constexpr double kFixedFrame = 1.0 / 60.0;
+// A hitch in real play never moves the game by more than this.
+constexpr double kMaxFrame = 0.1;
+
+int takeScreenshot(GameWindow& window, const FrameStep& frame, const Options& options) {
+    const auto frames = std::max<long>(1, static_cast<long>(std::ceil(options.at / kFixedFrame - 1e-9)));
+    for (long i = 0; i < frames; ++i) {
+        window.pumpEvents();
+        frame(kFixedFrame);
+    }
+    std::string error;
+    if (!window.screenshot(options.screenshot, error)) {
+        std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+int benchmark(GameWindow& window, const FrameStep& frame, const Options& options) {
+    constexpr int kWarmUp = 10;
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(options.benchFrames));
+    for (long i = 0; i < kWarmUp + options.benchFrames; ++i) {
+        const double start = GameWindow::now();
+        window.pumpEvents();
+        frame(kFixedFrame);
+        window.present();
+        window.finish();
+        if (i >= kWarmUp) ms.push_back((GameWindow::now() - start) * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))];
+    };
+    std::printf("render benchmark: %zu frames, median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
+                ms.size(), at(0.5), at(0.95), ms.back());
+    return 0;
+}
+
+int play(GameWindow& window, Console& console, const FrameStep& frame) {
+    double last = GameWindow::now();
+    while (window.pumpEvents()) {
+        const double now = GameWindow::now();
+        const double dt = std::clamp(now - last, 0.0, kMaxFrame);
+        last = now;
+        frame(dt);
+        window.present();
+        window.runConsoleLines(console);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runWindowed(Engine&, GameWindow& window, Console& console, FrameStep& step, const Options& options) {
+    // Game state only: the drawing happens inside the engine's frame.
+    const FrameStep frame = step;
+    if (!options.screenshot.empty()) return takeScreenshot(window, frame, options);
+    if (options.benchFrames > 0) return benchmark(window, frame, options);
+    if (!options.script.empty() || options.console) {
+        // Console time commands step the window too: every frame is drawn and shown.
+        step = [&window, frame](double dt) {
+            window.pumpEvents();
+            frame(dt);
+            window.present();
+        };
+        if (options.console) {
+            console.runInteractive(std::cin, std::cout);
+            return 0;
+        }
+        std::ifstream in(options.script);
+        if (!in) {
+            std::fprintf(stderr, "iron-convoy: cannot read the script %s\n", options.script.c_str());
+            return 2;
+        }
+        return console.runScript(in, std::cout);
+    }
+    return play(window, console, frame);
+}
+
+}  // namespace ic::app

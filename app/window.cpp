@@ -1,0 +1,322 @@
+#include "app/window.hpp"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include "engine/console/console.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/console_overlay.hpp"
+#include "engine/render/image_file.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/tap_router.hpp"
+#include "engine/render/ui_painter.hpp"
+
+namespace ic::app {
+
+namespace {
+
+// Input's key names: SDL's names in lower case ("left shift", "f11"), the backquote by name.
+std::string keyName(SDL_Keycode key) {
+    if (key == SDLK_BACKQUOTE) return "backquote";
+    std::string name = SDL_GetKeyName(key);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+// SDL and Mesa load their X11 and driver libraries at run time and unload them when the
+// window closes, which leaves the leak checker's report at exit without names to match
+// scripts/lsan.supp against. Sanitizer builds keep every library loaded so far for good.
+void keepLibrariesLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
+
+struct GameWindow::Impl {
+    Impl(Engine& e, Input& i) : engine(e), input(i), taps(e) {}
+
+    Engine& engine;
+    Input& input;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool imgui = false;
+    bool sdlVideo = false;
+    Renderer renderer;
+    UiPainter painter;
+    ConsoleOverlay overlay;
+    TapRouter taps;
+    std::set<std::string> keysHeld;
+    std::size_t logShown = 0;
+    bool drawn = false;
+
+    Vec2 windowSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    Canvas canvas() const { return Canvas::forScreen(windowSize()); }
+    // SDL's window point (Y down) as Input's screen pixel (Y up).
+    Vec2 screenPoint(float x, float y) const { return {x, windowSize().y - y}; }
+
+    void releaseEverything() {
+        for (const std::string& k : keysHeld) input.release(k);
+        keysHeld.clear();
+        taps.releaseAll();
+    }
+
+    void pointerDown(int id, Vec2 p) {
+        input.touchDown(id, p.x, p.y);
+        const Canvas c = canvas();
+        taps.down(id, c.toCanvas(p), c);
+    }
+    void pointerUp(int id, Vec2 p) {
+        input.touchUp(id, p.x, p.y);
+        const Canvas c = canvas();
+        taps.up(id, c.toCanvas(p), c);
+    }
+
+    void handle(const SDL_Event& e, bool& quit) {
+        const ImGuiIO& io = ImGui::GetIO();
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                // Play goes on without focus; only what is held down is let go.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
+                break;
+            case SDL_KEYDOWN: {
+                if (e.key.repeat) break;
+                const SDL_Keycode key = e.key.keysym.sym;
+                if (key == SDLK_BACKQUOTE) {
+                    overlay.toggle();
+                    if (overlay.open()) releaseEverything();
+                    break;
+                }
+                if (key == SDLK_F11) {
+                    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    break;
+                }
+                if (overlay.open() || io.WantCaptureKeyboard) break;
+                const std::string name = keyName(key);
+                if (keysHeld.insert(name).second) input.press(name);
+                break;
+            }
+            case SDL_KEYUP: {
+                const std::string name = keyName(e.key.keysym.sym);
+                if (keysHeld.erase(name)) input.release(name);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                input.mouseMotion(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
+                if (e.motion.state & SDL_BUTTON_LMASK) {
+                    const Vec2 p =
+                        screenPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    input.touchMove(0, p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (io.WantCaptureMouse) break;
+                pointerDown(0, screenPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                pointerUp(0, screenPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (!io.WantCaptureMouse) input.mouseWheel(e.wheel.preciseY);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Fingers are touches 1 and up; touch 0 is the mouse.
+                const int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
+                const Vec2 size = windowSize();
+                const Vec2 p{e.tfinger.x * size.x, (1 - e.tfinger.y) * size.y};
+                if (e.type == SDL_FINGERDOWN)
+                    pointerDown(id, p);
+                else if (e.type == SDL_FINGERUP)
+                    pointerUp(id, p);
+                else
+                    input.touchMove(id, p.x, p.y);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+};
+
+GameWindow::GameWindow(Engine& engine, Input& input) : impl_(std::make_unique<Impl>(engine, input)) {}
+
+GameWindow::~GameWindow() {
+    Impl& w = *impl_;
+    w.engine.setDrawCallback(nullptr);
+    if (w.context) {
+        w.painter.shutdown();
+        w.renderer.shutdown();
+    }
+    if (w.imgui) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (w.context) SDL_GL_DeleteContext(w.context);
+    if (w.window) SDL_DestroyWindow(w.window);
+    if (w.sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool GameWindow::open(const WindowConfig& config, std::string& error) {
+    Impl& w = *impl_;
+    // Fingers arrive as touches of their own; no mouse events made up from them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open the game window: ") + SDL_GetError();
+        return false;
+    }
+    w.sdlVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= config.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    w.window = SDL_CreateWindow("Iron Convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(config.width, 64), std::max(config.height, 64), flags);
+    if (!w.window) {
+        error = std::string("cannot open the game window: ") + SDL_GetError();
+        return false;
+    }
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context) {
+        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(w.window, w.context);
+    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+    if (!w.renderer.init(false, error)) return false;
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    w.imgui = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    if (!w.overlay.loadFont(kDefaultFont, error) || !w.painter.loadFont(kDefaultFont, error)) return false;
+    ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
+    ImGui_ImplOpenGL3_Init(shaderSource(false, "").c_str());
+    w.engine.setDrawCallback([this] { draw(); });
+    keepLibrariesLoaded();
+    return true;
+}
+
+bool GameWindow::pumpEvents() {
+    Impl& w = *impl_;
+    bool quit = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        w.handle(e, quit);
+    }
+    const Vec2 size = w.windowSize();
+    w.input.setScreenSize(size.x, size.y);
+    return !quit;
+}
+
+void GameWindow::draw() {
+    Impl& w = *impl_;
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(w.window, &fw, &fh);
+    w.renderer.drawFrame(w.engine, fw, fh);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    w.painter.draw(w.engine, {io.DisplaySize.x, io.DisplaySize.y});
+    w.overlay.draw();
+    ImGui::Render();
+    glBindFramebuffer(GL_FRAMEBUFFER, w.renderer.targetFramebuffer());
+    glViewport(0, 0, fw, fh);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    w.drawn = true;
+}
+
+void GameWindow::present() {
+    Impl& w = *impl_;
+    if (!w.drawn) draw();
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(w.window, &fw, &fh);
+    w.renderer.present(fw, fh);
+    SDL_GL_SwapWindow(w.window);
+}
+
+bool GameWindow::screenshot(const std::string& file, std::string& error) const {
+    Pixels pixels;
+    if (!impl_->drawn || !impl_->renderer.readFrame(pixels.rgba, pixels.width, pixels.height)) {
+        error = "cannot write " + file + ": no frame has been drawn yet";
+        return false;
+    }
+    return writePng(file, pixels, error);
+}
+
+void GameWindow::finish() const { glFinish(); }
+
+void GameWindow::runConsoleLines(Console& console) {
+    Impl& w = *impl_;
+    const auto showLog = [&] {
+        const auto& lines = w.engine.log().lines();
+        if (w.logShown > lines.size()) w.logShown = 0;
+        for (; w.logShown < lines.size(); ++w.logShown) w.overlay.print(lines[w.logShown]);
+    };
+    showLog();
+    for (const std::string& line : w.overlay.takeEntered()) {
+        try {
+            const Console::Result r = console.execute(line);
+            if (r.outcome == Console::Outcome::Answer)
+                w.overlay.print(r.text);
+            else if (r.outcome == Console::Outcome::Failed)
+                w.overlay.print("FAIL: got " + r.text);
+            else
+                w.overlay.print("ok");
+        } catch (const ConsoleError& e) {
+            w.overlay.print(std::string("error: ") + e.what());
+        }
+        showLog();
+    }
+}
+
+double GameWindow::now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace ic::app

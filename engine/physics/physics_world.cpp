@@ -1,0 +1,505 @@
+#include "engine/physics/physics_world.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "engine/physics/bullet_math.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_body.hpp"
+#include "engine/physics/truck_controller.hpp"
+
+namespace ic {
+
+namespace {
+// Contact points closer than this count as touching (Bullet keeps points a little apart).
+constexpr float kTouchSlop = 0.01f;
+enum EventKind { kTriggerExit, kTriggerEnter, kCollisionBegin };
+}  // namespace
+
+// One Bullet body: a standalone collider, or a PhysicsBody with its compound of colliders.
+struct PhysicsWorld::Entry {
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;
+    std::vector<Collider*> colliders;    // by compound child index (one for a standalone collider)
+    PhysicsBody* owner = nullptr;        // set for a body's entry
+    const PhysicsBody* group = nullptr;  // the body it belongs to: pairs within one body never report
+    Object* object = nullptr;
+    Vec3 offset{0};  // standalone: the shape's offset in the object's frame
+    Vec3 lastPosition{0};
+    Quat lastRotation{1, 0, 0, 0};
+    bool trigger = false;
+    bool dynamic = false;
+    bool inWorld = false;
+    bool dirty = false;
+};
+
+struct PhysicsPairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!a || !b) return true;
+        if (a->trigger && b->trigger) return false;
+        if (a->group && a->group == b->group) return false;
+        return a->trigger || b->trigger || a->dynamic || b->dynamic;
+    }
+};
+
+struct PhysicsRayCallback : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld* world;
+    std::uint32_t mask;
+    const Object* ignore;
+    Collider* collider = nullptr;
+    btVector3 normal;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* e = static_cast<PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        return e && !e->trigger && !(ignore && e->object->isDescendantOf(*ignore) && e->colliders.size() == 1);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        auto* e = static_cast<PhysicsWorld::Entry*>(r.m_collisionObject->getUserPointer());
+        Collider* c = world->partOf(*e, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        const int layer = c->object().layer();
+        const bool onMask = layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+        if (!onMask || (ignore && c->object().isDescendantOf(*ignore))) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    filter_ = std::make_unique<PhysicsPairFilter>();
+    createWorld();
+    engine_.addSubsystem(*this);
+    engine_.provide<PhysicsWorld>(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    engine_.removeSubsystem(*this);
+    if (engine_.service<PhysicsWorld>() == this) engine_.provide<PhysicsWorld>(nullptr);
+    for (TruckController* t : std::vector<TruckController*>(vehicles_)) t->dropVehicle();
+    for (auto& e : entries_) {
+        removeFromWorld(*e);
+        for (Collider* c : e->colliders) c->entry_ = nullptr;
+    }
+    for (Collider* c : colliders_) c->serial_ = 0;
+    entries_.clear();
+    world_.reset();
+}
+
+void PhysicsWorld::createWorld() {
+    for (auto& e : entries_) removeFromWorld(*e);
+    for (TruckController* t : vehicles_) t->dropVehicle();
+    world_.reset();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(toBt(gravity_));
+    for (auto& e : entries_) addToWorld(*e);
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    gravity_ = g;
+    world_->setGravity(toBt(g));
+    for (auto& e : entries_)
+        if (e->dynamic && e->inWorld) e->rigid->setGravity(toBt(g));
+}
+
+void PhysicsWorld::sceneLoaded() {
+    // A fresh world for the new scene; what survived the load moves into it.
+    createWorld();
+    overlapping_.clear();
+}
+
+void PhysicsWorld::sceneUnloading() { overlapping_.clear(); }
+
+// ---------------------------------------------------------------- registration
+
+PhysicsBody* PhysicsWorld::owningBody(const Collider& c) const {
+    for (const Object* o = &c.object(); o; o = o->parent())
+        if (auto* b = o->get<PhysicsBody>(); b && bodies_.count(b)) return b;
+    return nullptr;
+}
+
+Collider* PhysicsWorld::partOf(const Entry& e, int index) const {
+    if (index >= 0 && index < static_cast<int>(e.colliders.size())) return e.colliders[index];
+    return e.colliders.front();
+}
+
+btRigidBody* PhysicsWorld::bulletBodyOf(const Collider& c) const {
+    auto* e = static_cast<Entry*>(c.entry_);
+    return e ? e->rigid.get() : nullptr;
+}
+
+void PhysicsWorld::setAction(btActionInterface* action, bool on) {
+    if (on) world_->addAction(action);
+    else world_->removeAction(action);
+}
+
+void PhysicsWorld::addToWorld(Entry& e) {
+    if (e.inWorld || !e.rigid->getCollisionShape()) return;
+    if (e.owner && e.colliders.empty()) return;
+    world_->addRigidBody(e.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (e.dynamic) e.rigid->setGravity(toBt(gravity_));
+    e.inWorld = true;
+}
+
+void PhysicsWorld::removeFromWorld(Entry& e) {
+    if (!e.inWorld) return;
+    world_->removeRigidBody(e.rigid.get());
+    e.inWorld = false;
+}
+
+PhysicsWorld::Entry& PhysicsWorld::standalone(Collider& c) {
+    auto e = std::make_unique<Entry>();
+    e->object = &c.object();
+    e->trigger = c.trigger;
+    e->group = owningBody(c);
+    e->colliders = {&c};
+    e->shape = c.makeShape();
+    if (!e->shape) e->shape = std::make_unique<btSphereShape>(0);
+    e->offset = c.center * worldScale(c.object());
+    if (c.shape == ColliderShape::HeightField) e->offset.y += c.heightOffset();
+    e->rigid = std::make_unique<btRigidBody>(0, nullptr, e->shape.get());
+    e->rigid->setUserPointer(e.get());
+    e->rigid->setActivationState(DISABLE_DEACTIVATION);
+    if (c.trigger) e->rigid->setCollisionFlags(e->rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    e->lastPosition = c.object().position();
+    e->lastRotation = c.object().rotation();
+    e->rigid->setWorldTransform(toBt(e->lastPosition + e->lastRotation * e->offset, e->lastRotation));
+    e->rigid->setInterpolationWorldTransform(e->rigid->getWorldTransform());
+    c.entry_ = e.get();
+    c.part_ = 0;
+    Entry& ref = *e;
+    entries_.push_back(std::move(e));
+    addToWorld(ref);
+    return ref;
+}
+
+void PhysicsWorld::destroyEntry(Entry* e) {
+    removeFromWorld(*e);
+    for (Collider* c : e->colliders)
+        if (c->entry_ == e) c->entry_ = nullptr;
+    if (e->owner) {
+        for (TruckController* t : std::vector<TruckController*>(vehicles_))
+            if (t->object().get<PhysicsBody>() == e->owner) t->dropVehicle();
+        bodies_.erase(e->owner);
+    }
+    std::erase_if(entries_, [e](const auto& p) { return p.get() == e; });
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    c.serial_ = nextSerial_++;
+    colliders_.push_back(&c);
+    if (!c.trigger) {
+        if (PhysicsBody* b = owningBody(c)) {
+            if (c.staticOnly()) {
+                engine_.log().error("Collider on '" + c.object().path() +
+                                    "': a mesh or plane cannot move with a body; it stays where it is");
+            } else {
+                Entry* e = bodies_[b];
+                e->dirty = dirty_ = true;
+                c.entry_ = e;
+                return;
+            }
+        }
+    }
+    standalone(c);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    std::erase(colliders_, &c);
+    const std::uint64_t serial = c.serial_;
+    std::erase_if(overlapping_, [serial](const auto& p) { return p.first.a == serial || p.first.b == serial; });
+    if (auto* e = static_cast<Entry*>(c.entry_)) {
+        if (e->owner) {
+            std::erase(e->colliders, &c);
+            e->dirty = dirty_ = true;
+        } else {
+            destroyEntry(e);
+        }
+    }
+    c.entry_ = nullptr;
+    c.serial_ = 0;
+}
+
+void PhysicsWorld::addBody(PhysicsBody& b) {
+    auto e = std::make_unique<Entry>();
+    e->owner = &b;
+    e->group = &b;
+    e->object = &b.object();
+    e->shape = std::make_unique<btCompoundShape>();
+    e->rigid = std::make_unique<btRigidBody>(0, nullptr, e->shape.get());
+    e->rigid->setUserPointer(e.get());
+    e->rigid->setActivationState(DISABLE_DEACTIVATION);
+    e->rigid->setWorldTransform(toBt(b.object().position(), b.object().rotation()));
+    e->rigid->setInterpolationWorldTransform(e->rigid->getWorldTransform());
+    bodies_[&b] = e.get();
+    entries_.push_back(std::move(e));
+    // Colliders below it now belong to it (or, for triggers, to its group).
+    std::vector<Collider*> moved;
+    for (Collider* c : colliders_) {
+        auto* ce = static_cast<Entry*>(c->entry_);
+        if (ce && !ce->owner && c->object().isDescendantOf(b.object())) moved.push_back(c);
+    }
+    for (Collider* c : moved) {
+        destroyEntry(static_cast<Entry*>(c->entry_));
+        const std::uint64_t serial = c->serial_;
+        std::erase(colliders_, c);
+        addCollider(*c);
+        c->serial_ = serial;  // the same collider: its overlaps carry on
+    }
+    for (auto& [body, entry] : bodies_) entry->dirty = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::removeBody(PhysicsBody& b) {
+    auto it = bodies_.find(&b);
+    if (it == bodies_.end()) return;
+    Entry* e = it->second;
+    destroyEntry(e);
+    std::vector<Collider*> moved;
+    for (Collider* c : colliders_)
+        if (!c->entry_ || (c->object().isDescendantOf(b.object()) && !static_cast<Entry*>(c->entry_)->owner))
+            moved.push_back(c);
+    for (Collider* c : moved) {
+        if (c->entry_) destroyEntry(static_cast<Entry*>(c->entry_));
+        const std::uint64_t serial = c->serial_;
+        std::erase(colliders_, c);
+        addCollider(*c);
+        c->serial_ = serial;
+    }
+    for (auto& [body, entry] : bodies_) entry->dirty = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::bodyChanged(PhysicsBody& b) {
+    if (auto it = bodies_.find(&b); it != bodies_.end()) rebuild(*it->second);
+}
+
+btRigidBody* PhysicsWorld::bulletBody(PhysicsBody& b) {
+    rebuildDirty();
+    auto it = bodies_.find(&b);
+    return it == bodies_.end() ? nullptr : it->second->rigid.get();
+}
+
+void PhysicsWorld::addVehicle(TruckController& t) {
+    if (std::find(vehicles_.begin(), vehicles_.end(), &t) == vehicles_.end()) vehicles_.push_back(&t);
+}
+
+void PhysicsWorld::removeVehicle(TruckController& t) { std::erase(vehicles_, &t); }
+
+// ---------------------------------------------------------------- building bodies
+
+void PhysicsWorld::rebuildDirty() {
+    if (!dirty_) return;
+    dirty_ = false;
+    for (auto& e : entries_)
+        if (e->dirty) rebuild(*e);
+}
+
+void PhysicsWorld::rebuild(Entry& e) {
+    e.dirty = false;
+    removeFromWorld(e);
+    PhysicsBody& b = *e.owner;
+    Object& self = b.object();
+    const Vec3 pos = self.position();
+    const Quat rot = self.rotation();
+    const Quat toLocal = glm::inverse(rot);
+    auto compound = std::make_unique<btCompoundShape>();
+    e.parts.clear();
+    e.colliders.clear();
+    for (Collider* c : colliders_) {
+        if (c->trigger || c->staticOnly() || owningBody(*c) != &b) continue;
+        auto part = c->makeShape();
+        if (!part) continue;
+        Vec3 offset = c->center * worldScale(c->object());
+        if (c->shape == ColliderShape::HeightField) offset.y += c->heightOffset();
+        const Quat partRot = toLocal * c->object().rotation();
+        const Vec3 partPos = toLocal * (c->object().position() - pos) + partRot * offset;
+        compound->addChildShape(toBt(partPos, partRot), part.get());
+        c->entry_ = &e;
+        c->part_ = static_cast<int>(e.colliders.size());
+        e.colliders.push_back(c);
+        e.parts.push_back(std::move(part));
+    }
+    e.rigid->setCollisionShape(compound.get());
+    e.shape = std::move(compound);
+    e.dynamic = !b.kinematic;
+    int flags = e.rigid->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        e.rigid->setMassProps(0, btVector3(0, 0, 0));
+        e.rigid->setLinearVelocity(btVector3(0, 0, 0));
+        e.rigid->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        btVector3 inertia(0, 0, 0);
+        const float mass = b.mass > 0 ? b.mass : 1;
+        if (!e.colliders.empty()) e.shape->calculateLocalInertia(mass, inertia);
+        e.rigid->setMassProps(mass, inertia);
+    }
+    e.rigid->setCollisionFlags(flags);
+    e.rigid->updateInertiaTensor();
+    e.rigid->setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
+    e.rigid->setDamping(std::clamp(b.linearDamping, 0.0f, 1.0f), std::clamp(b.angularDamping, 0.0f, 1.0f));
+    e.rigid->setWorldTransform(toBt(pos, rot));
+    e.rigid->setInterpolationWorldTransform(e.rigid->getWorldTransform());
+    e.lastPosition = pos;
+    e.lastRotation = rot;
+    addToWorld(e);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::syncPoses() {
+    for (auto& e : entries_) {
+        if (e->dynamic || !e->inWorld) continue;
+        const Vec3 p = e->object->position();
+        const Quat q = e->object->rotation();
+        if (p == e->lastPosition && q == e->lastRotation) continue;
+        e->lastPosition = p;
+        e->lastRotation = q;
+        e->rigid->setWorldTransform(toBt(p + q * e->offset, q));
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (auto& e : entries_) {
+        if (!e->dynamic || !e->inWorld) continue;
+        const btTransform& t = e->rigid->getWorldTransform();
+        e->lastPosition = fromBt(t.getOrigin());
+        e->lastRotation = fromBt(t.getRotation());
+        e->object->setPosition(e->lastPosition);
+        e->object->setRotation(e->lastRotation);
+    }
+}
+
+void PhysicsWorld::fixedStep(float seconds) {
+    // The flag may also have been set as a field (scene tools, the console).
+    for (auto& [body, e] : bodies_)
+        if (e->inWorld && e->dynamic == body->kinematic) e->dirty = dirty_ = true;
+    rebuildDirty();
+    syncPoses();
+    for (TruckController* t : std::vector<TruckController*>(vehicles_)) t->prepareStep(*this);
+    world_->stepSimulation(seconds, 0);
+    writeBack();
+    contactEvents();
+}
+
+void PhysicsWorld::objectPlaced(Object& placed) {
+    for (auto& e : entries_) {
+        if (!e->object->isDescendantOf(placed)) continue;
+        const Vec3 p = e->object->position();
+        const Quat q = e->object->rotation();
+        e->lastPosition = p;
+        e->lastRotation = q;
+        e->rigid->setWorldTransform(toBt(p + q * e->offset, q));
+        e->rigid->setInterpolationWorldTransform(e->rigid->getWorldTransform());
+        e->rigid->setLinearVelocity(btVector3(0, 0, 0));
+        e->rigid->setAngularVelocity(btVector3(0, 0, 0));
+        e->rigid->clearForces();
+        if (e->inWorld) world_->updateSingleAabb(e->rigid.get());
+    }
+}
+
+// ---------------------------------------------------------------- contact events
+
+void PhysicsWorld::contactEvents() {
+    std::map<Pair, PairInfo> now;
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        btPersistentManifold* pm = dispatcher_->getManifoldByIndexInternal(m);
+        auto* e0 = static_cast<Entry*>(pm->getBody0()->getUserPointer());
+        auto* e1 = static_cast<Entry*>(pm->getBody1()->getUserPointer());
+        if (!e0 || !e1 || e0->colliders.empty() || e1->colliders.empty()) continue;
+        for (int i = 0; i < pm->getNumContacts(); ++i) {
+            const btManifoldPoint& pt = pm->getContactPoint(i);
+            if (pt.getDistance() > kTouchSlop) continue;
+            Collider* a = partOf(*e0, pt.m_index0);
+            Collider* b = partOf(*e1, pt.m_index1);
+            if (a->serial_ > b->serial_) std::swap(a, b);
+            const Pair key{a->serial_, b->serial_};
+            if (now.count(key)) continue;
+            now.emplace(key, PairInfo{a->weak_from_this(), b->weak_from_this(), a->trigger || b->trigger});
+        }
+    }
+    std::vector<PairInfo> exits, enters, begins;
+    for (const auto& [key, info] : overlapping_)
+        if (info.trigger && !now.count(key)) exits.push_back(info);
+    for (const auto& [key, info] : now)
+        if (!overlapping_.count(key)) (info.trigger ? enters : begins).push_back(info);
+    overlapping_ = std::move(now);
+    for (const auto& info : exits) deliver(info, kTriggerExit);
+    for (const auto& info : enters) deliver(info, kTriggerEnter);
+    for (const auto& info : begins) deliver(info, kCollisionBegin);
+}
+
+void PhysicsWorld::deliver(const PairInfo& info, int kind) {
+    auto a = std::static_pointer_cast<Collider>(info.a.lock());
+    auto b = std::static_pointer_cast<Collider>(info.b.lock());
+    auto usable = [](const std::shared_ptr<Collider>& c) {
+        return c && c->registered() && c->object().activeInHierarchy() && !c->object().destroyPending();
+    };
+    static constexpr const char* kHookNames[] = {"onTriggerExit", "onTriggerEnter", "onCollisionBegin"};
+    auto tell = [&](const std::shared_ptr<Collider>& self, const std::shared_ptr<Collider>& other) {
+        std::vector<std::weak_ptr<Object>> targets{self->object().weak_from_this()};
+        if (auto* e = static_cast<Entry*>(self->entry_); e && e->group && &e->group->object() != &self->object())
+            targets.push_back(e->group->object().weak_from_this());
+        for (auto& weak : targets) {
+            auto target = weak.lock();
+            if (!target) continue;
+            auto comps = target->components();
+            for (auto& c : comps) {
+                if (!usable(self) || !usable(other)) return;
+                if (!c->live() || !target->activeInHierarchy()) continue;
+                Object& o = other->object();
+                engine_.guard(*c, kHookNames[kind], [&] {
+                    if (kind == kTriggerExit) c->onTriggerExit(o);
+                    else if (kind == kTriggerEnter) c->onTriggerEnter(o);
+                    else c->onCollisionBegin(o);
+                });
+            }
+        }
+    };
+    if (!usable(a) || !usable(b)) return;
+    tell(a, b);
+    if (!usable(a) || !usable(b)) return;
+    tell(b, a);
+}
+
+// ---------------------------------------------------------------- ray casts
+
+std::optional<RayHit> PhysicsWorld::rayCast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                            std::uint32_t layerMask, const Object* ignore) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-6f) || !(maxDistance > 0)) return std::nullopt;
+    rebuildDirty();
+    const Vec3 dir = direction / len;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * maxDistance);
+    PhysicsRayCallback cb;
+    cb.world = this;
+    cb.mask = layerMask;
+    cb.ignore = ignore;
+    world_->rayTest(from, to, cb);
+    if (!cb.collider) return std::nullopt;
+    RayHit hit;
+    hit.collider = cb.collider;
+    hit.object = &cb.collider->object();
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(fromBt(cb.normal));
+    return hit;
+}
+
+}  // namespace ic

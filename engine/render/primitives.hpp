@@ -1,0 +1,28 @@
+#pragma once
+// Triangle meshes of the procedural primitives, in the sizes mesh_renderer.hpp gives.
+// Front faces wind counter-clockwise as seen on screen from outside.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/render/mesh_renderer.hpp"
+
+namespace ic {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+// `far`: fewer segments, for objects seen from a distance.
+MeshData makeShape(Shape shape, bool far = false);
+// A flat 1 x 1 grid on XZ facing up, `cells` squares a side (water moves its vertices).
+MeshData makeGrid(int cells);
+
+}  // namespace ic

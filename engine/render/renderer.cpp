@@ -1,0 +1,840 @@
+#include "engine/render/renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/engine.hpp"
+#include "engine/effects/particle_effect.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/primitives.hpp"
+
+namespace ic {
+
+std::string shaderSource(bool gles, const char* body) {
+    return std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                            : "#version 330 core\n") +
+           body;
+}
+
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr int kWaterCells = 48;
+// Beyond this distance from the camera round shapes are drawn with fewer segments.
+constexpr float kFarDetail = 35;
+
+// Per instance: model matrix, colour, emissive.
+struct Instance {
+    glm::mat4 model;
+    Color color;
+    Vec3 emissive;
+};
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aM0;
+layout(location = 3) in vec4 aM1;
+layout(location = 4) in vec4 aM2;
+layout(location = 5) in vec4 aM3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec3 aEmissive;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmissive;
+out vec4 vLight;
+void main() {
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+    vec4 world = m * vec4(aPos, 1.0);
+    mat3 r = mat3(m);
+    // Inverse-transpose of rotation x scale without an inverse: divide by the squared scale.
+    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
+    vWorld = world.xyz;
+    vColor = aColor;
+    vEmissive = aEmissive;
+    vLight = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Lighting shared by solids and water.
+const char* kLighting = R"(
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uShadows;
+uniform sampler2DShadow uShadowMap;
+float sunVisible(vec4 lightPos, float ndl) {
+    if (uShadows < 0.5) return 1.0;
+    vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = mix(0.0025, 0.0006, ndl);
+    // One linear compare: the sampler blends four depth tests, soft enough edges for
+    // a quarter of the cost of more taps.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+}
+vec3 shade(vec3 albedo, vec3 n, vec4 lightPos) {
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    float sun = ndl > 0.0 ? ndl * sunVisible(lightPos, ndl) : 0.0;
+    return albedo * (ambient + uSunColor * sun);
+}
+vec3 fogged(vec3 c, vec3 world) {
+    float f = smoothstep(uFog.x, uFog.y, length(world - uCameraPos));
+    return mix(c, uFogColor, f);
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmissive;
+in vec4 vLight;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 c = shade(vColor.rgb, n, vLight) + vEmissive;
+    fragColor = vec4(fogged(c, vWorld), vColor.a);
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aM0;
+layout(location = 3) in vec4 aM1;
+layout(location = 4) in vec4 aM2;
+layout(location = 5) in vec4 aM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0)); }
+)";
+
+const char* kShadowFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec3 d = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    // Below the horizon the world's edge is lost in haze; only looking well down shows ground.
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uGround, smoothstep(0.1, 0.6, -d.y));
+    float toSun = max(dot(d, -uSunDir), 0.0);
+    c += uSunColor * (pow(toSun, 600.0) * 2.0 + pow(toSun, 12.0) * 0.12);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kWaterVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uTime;
+uniform float uWaveHeight;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    float t = uTime;
+    vec2 p = world.xz;
+    float a = 0.7 * p.x + 0.3 * p.y + 1.3 * t;
+    float b = -0.4 * p.x + 0.8 * p.y + 1.7 * t;
+    world.y += uWaveHeight * 0.5 * (sin(a) + sin(b));
+    float dx = uWaveHeight * 0.5 * (0.7 * cos(a) - 0.4 * cos(b));
+    float dz = uWaveHeight * 0.5 * (0.3 * cos(a) + 0.8 * cos(b));
+    vNormal = normalize(vec3(-dx, 1.0, -dz));
+    vWorld = world.xyz;
+    vLight = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kWaterFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLight;
+uniform vec4 uWaterColor;
+uniform float uTime;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec2 p = vWorld.xz;
+    // Small ripples on top of the vertex waves.
+    vec3 n = normalize(vNormal + 0.05 * vec3(sin(p.x * 3.1 + uTime * 2.3), 0.0, cos(p.y * 2.7 - uTime * 1.9)));
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    vec3 c = shade(uWaterColor.rgb, n, vLight);
+    c = mix(c, uFogColor, fresnel * 0.6);
+    vec3 h = normalize(toEye - uSunDir);
+    c += uSunColor * pow(max(dot(n, h), 0.0), 120.0) * sunVisible(vLight, 1.0);
+    fragColor = vec4(fogged(c, vWorld), mix(uWaterColor.a, 1.0, fresnel * 0.5));
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float fade = 1.0 - smoothstep(0.4, 1.0, length(vCorner));
+    fragColor = vec4(vColor.rgb, vColor.a * fade);
+}
+)";
+
+GLuint compile(GLenum kind, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 2048> log{};
+        glGetShaderInfoLog(s, log.size(), nullptr, log.data());
+        error = std::string("shader does not compile: ") + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint program(bool gles, std::initializer_list<const char*> vertex,
+               std::initializer_list<const char*> fragment, std::string& error) {
+    auto join = [](std::initializer_list<const char*> parts) {
+        std::string out;
+        for (const char* p : parts) out += p;
+        return out;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(gles, join(vertex).c_str()), error);
+    if (!vs) return 0;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(gles, join(fragment).c_str()), error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 2048> log{};
+        glGetProgramInfoLog(p, log.size(), nullptr, log.data());
+        error = std::string("shaders do not link: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The six planes of a view-projection's frustum, normals inwards (not normalised).
+using Frustum = std::array<glm::vec4, 6>;
+
+Frustum frustumOf(const glm::mat4& m) {
+    const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
+    const glm::vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const glm::vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
+    const glm::vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+}
+
+bool sphereInside(const Frustum& f, const Vec3& centre, float radius) {
+    for (const glm::vec4& p : f)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) return false;
+    return true;
+}
+
+// Radius of the sphere around a shape under a model matrix.
+float boundingRadius(Shape shape, const glm::mat4& m) {
+    const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+    return scale * (shape == Shape::Capsule ? 1.23f : 0.87f);
+}
+
+glm::mat4 localMatrix(const Object& o) {
+    glm::mat4 m = glm::translate(glm::mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation());
+    return glm::scale(m, o.localScale());
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    bool gles = false;
+    GLuint lit = 0, shadow = 0, sky = 0, water = 0, particle = 0;
+    std::array<GpuMesh, kShapeCount> shapes, farShapes;
+    GpuMesh grid;
+    GLuint instanceBuffer = 0;
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0, particleBuffer = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
+    int width = 0, height = 0;
+
+    // Gathered each frame.
+    // Everything in the scene, then what one view sees of it.
+    struct Placed {
+        std::vector<Instance> instances;
+        std::vector<float> radii;
+        void clear() {
+            instances.clear();
+            radii.clear();
+        }
+        void add(const Instance& inst, float radius) {
+            instances.push_back(inst);
+            radii.push_back(radius);
+        }
+    };
+    std::array<Placed, kShapeCount> opaque, casters;
+    std::array<std::vector<Instance>, kShapeCount> visible, visibleFar;
+    std::vector<std::pair<Shape, Instance>> translucent;
+    struct WaterSurface {
+        glm::mat4 model;
+        const Water* water;
+    };
+    std::vector<WaterSurface> waters;
+    std::vector<const ParticleEffect*> effects;
+    const Sun* sun = nullptr;
+    glm::mat4 sunRotation{1};
+    const Sky* sky_ = nullptr;
+    std::vector<float> particleData;
+
+    void upload(GpuMesh& mesh, const MeshData& data) {
+        glGenVertexArrays(1, &mesh.vao);
+        glGenBuffers(1, &mesh.vbo);
+        glGenBuffers(1, &mesh.ibo);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        mesh.count = static_cast<GLsizei>(data.indices.size());
+        // Instance attributes point into the shared instance buffer; bound per batch.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint i = 2; i <= 7; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribDivisor(i, 1);
+        }
+        glBindVertexArray(0);
+    }
+
+    void pointInstances(std::size_t first) {
+        const auto base = first * sizeof(Instance);
+        auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+        glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, emissive)));
+    }
+
+    void gather(const Engine& engine) {
+        for (auto& v : opaque) v.clear();
+        for (auto& v : casters) v.clear();
+        translucent.clear();
+        waters.clear();
+        effects.clear();
+        sun = nullptr;
+        sky_ = nullptr;
+        for (const auto& root : engine.roots()) walk(*root, glm::mat4(1));
+    }
+
+    void walk(const Object& o, const glm::mat4& parent) {
+        if (!o.activeInHierarchy()) return;
+        const glm::mat4 world = parent * localMatrix(o);
+        for (const auto& c : o.components()) {
+            if (!c->enabled()) continue;
+            if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
+                const Instance inst{world, mesh->color, rgb(mesh->emissive)};
+                const auto s = static_cast<std::size_t>(mesh->shape);
+                const float radius = boundingRadius(mesh->shape, world);
+                if (mesh->color.a < 0.999f)
+                    translucent.emplace_back(mesh->shape, inst);
+                else
+                    opaque[s].add(inst, radius);
+                if (mesh->castShadows && mesh->color.a > 0.5f) casters[s].add(inst, radius);
+            } else if (const auto* w = dynamic_cast<const Water*>(c.get())) {
+                waters.push_back({world, w});
+            } else if (const auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
+                if (!p->particles().empty()) effects.push_back(p);
+            } else if (const auto* s = dynamic_cast<const Sun*>(c.get())) {
+                if (!sun) sun = s, sunRotation = world;
+            } else if (const auto* k = dynamic_cast<const Sky*>(c.get())) {
+                if (!sky_) sky_ = k;
+            }
+        }
+        for (const auto& child : o.children()) walk(*child, world);
+    }
+
+    void ensureTarget(int w, int h) {
+        if (targetFbo && w == width && h == height) return;
+        if (!targetFbo) {
+            glGenFramebuffers(1, &targetFbo);
+            glGenRenderbuffers(1, &targetColor);
+            glGenRenderbuffers(1, &targetDepth);
+        }
+        width = w;
+        height = h;
+        glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+    }
+
+    // The instances inside a view, per shape, split near and far from `eye`: the software
+    // rasteriser spends most of a frame on vertices, so what no view sees is never sent and
+    // what is far gets the coarse meshes. Returns the draw calls.
+    int drawVisible(const std::array<Placed, kShapeCount>& placed, const glm::mat4& viewProj, const Vec3& eye,
+                    std::vector<Instance>& scratch) {
+        const Frustum f = frustumOf(viewProj);
+        for (std::size_t s = 0; s < placed.size(); ++s) {
+            visible[s].clear();
+            visibleFar[s].clear();
+            const Placed& p = placed[s];
+            for (std::size_t i = 0; i < p.instances.size(); ++i) {
+                const Vec3 centre(p.instances[i].model[3]);
+                if (!sphereInside(f, centre, p.radii[i])) continue;
+                const bool far = glm::distance(centre, eye) - p.radii[i] > kFarDetail;
+                (far ? visibleFar : visible)[s].push_back(p.instances[i]);
+            }
+        }
+        return drawBatches(visible, shapes, scratch) + drawBatches(visibleFar, farShapes, scratch);
+    }
+
+    int drawBatches(const std::array<std::vector<Instance>, kShapeCount>& batches,
+                    const std::array<GpuMesh, kShapeCount>& meshes, std::vector<Instance>& all) {
+        all.clear();
+        for (const auto& b : batches) all.insert(all.end(), b.begin(), b.end());
+        if (all.empty()) return 0;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
+                     GL_STREAM_DRAW);
+        int calls = 0;
+        std::size_t first = 0;
+        for (std::size_t s = 0; s < batches.size(); ++s) {
+            if (batches[s].empty()) continue;
+            glBindVertexArray(meshes[s].vao);
+            pointInstances(first);
+            glDrawElementsInstanced(GL_TRIANGLES, meshes[s].count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batches[s].size()));
+            first += batches[s].size();
+            ++calls;
+        }
+        glBindVertexArray(0);
+        return calls;
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::init(bool gles, std::string& error) {
+    Impl& r = *impl_;
+    r.gles = gles;
+    r.lit = program(gles, {kLitVertex}, {kLighting, kLitFragment}, error);
+    if (r.lit) r.shadow = program(gles, {kShadowVertex}, {kShadowFragment}, error);
+    if (r.shadow) r.sky = program(gles, {kSkyVertex}, {kSkyFragment}, error);
+    if (r.sky) r.water = program(gles, {kWaterVertex}, {kLighting, kWaterFragment}, error);
+    if (r.water) r.particle = program(gles, {kParticleVertex}, {kParticleFragment}, error);
+    if (!r.particle) return false;
+
+    glGenBuffers(1, &r.instanceBuffer);
+    for (std::size_t s = 0; s < kShapeCount; ++s) {
+        r.upload(r.shapes[s], makeShape(static_cast<Shape>(s)));
+        r.upload(r.farShapes[s], makeShape(static_cast<Shape>(s), true));
+    }
+    r.upload(r.grid, makeGrid(kWaterCells));
+    glGenVertexArrays(1, &r.emptyVao);
+
+    glGenVertexArrays(1, &r.particleVao);
+    glGenBuffers(1, &r.particleBuffer);
+    glBindVertexArray(r.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.particleBuffer);
+    constexpr GLsizei kStride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &r.shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &r.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::shutdown() {
+    Impl& r = *impl_;
+    for (GLuint p : {r.lit, r.shadow, r.sky, r.water, r.particle})
+        if (p) glDeleteProgram(p);
+    r.lit = r.shadow = r.sky = r.water = r.particle = 0;
+    auto freeMesh = [](GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        m = {};
+    };
+    for (auto& m : r.shapes) freeMesh(m);
+    for (auto& m : r.farShapes) freeMesh(m);
+    freeMesh(r.grid);
+    glDeleteBuffers(1, &r.instanceBuffer);
+    glDeleteVertexArrays(1, &r.emptyVao);
+    glDeleteVertexArrays(1, &r.particleVao);
+    glDeleteBuffers(1, &r.particleBuffer);
+    glDeleteFramebuffers(1, &r.shadowFbo);
+    glDeleteTextures(1, &r.shadowTexture);
+    glDeleteFramebuffers(1, &r.targetFbo);
+    glDeleteRenderbuffers(1, &r.targetColor);
+    glDeleteRenderbuffers(1, &r.targetDepth);
+    r.instanceBuffer = r.emptyVao = r.particleVao = r.particleBuffer = 0;
+    r.shadowFbo = r.shadowTexture = r.targetFbo = r.targetColor = r.targetDepth = 0;
+}
+
+std::uint32_t Renderer::targetFramebuffer() const { return impl_->targetFbo; }
+
+void Renderer::drawFrame(Engine& engine, int width, int height) {
+    Impl& r = *impl_;
+    stats_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    r.ensureTarget(width, height);
+    r.gather(engine);
+    for (const auto& b : r.opaque) stats_.objects += static_cast<int>(b.instances.size());
+    stats_.objects += static_cast<int>(r.translucent.size());
+
+    const Sun fallbackSun;
+    const Sky fallbackSky;
+    const Sun& sun = r.sun ? *r.sun : fallbackSun;
+    const Sky& sky = r.sky_ ? *r.sky_ : fallbackSky;
+    // Without a sun object, light falls from high in front and to the left.
+    const Vec3 sunDir = glm::normalize(r.sun ? Vec3(r.sunRotation * glm::vec4(kForward, 0))
+                                             : Vec3(fromEuler({50, 30, 0}) * kForward));
+    const Vec3 sunColor = rgb(sun.color) * sun.intensity;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.targetFbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    auto cameras = camerasToDraw(engine);
+    std::vector<Instance> scratch;
+    bool first = true;
+    for (const Camera* camera : cameras) {
+        const int vx = static_cast<int>(std::lround(camera->viewportPosition.x * static_cast<float>(width)));
+        const int vy = static_cast<int>(std::lround(camera->viewportPosition.y * static_cast<float>(height)));
+        const int vw =
+            std::max(1, static_cast<int>(std::lround(camera->viewportSize.x * static_cast<float>(width))));
+        const int vh =
+            std::max(1, static_cast<int>(std::lround(camera->viewportSize.y * static_cast<float>(height))));
+        const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+        const glm::mat4 view = camera->view();
+        const glm::mat4 proj = camera->projection(aspect);
+        const glm::mat4 viewProj = proj * view;
+        const Vec3 eye = camera->object().position();
+        const Vec3 forward = camera->object().forward();
+
+        // The shadow map covers a box around the part of the view nearest the camera.
+        const bool shadows = sun.shadows && first;
+        glm::mat4 lightViewProj(1);
+        {
+            const float reach = std::max(sun.shadowDistance, 1.0f);
+            const float radius = reach * 0.6f;
+            Vec3 centre = eye + forward * (reach * 0.4f);
+            const Vec3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
+            glm::mat4 lightView = glm::lookAtLH(Vec3(0), sunDir, up);
+            // Snap the centre to whole shadow texels so shadows do not crawl as the camera moves.
+            const float texel = 2 * radius / kShadowSize;
+            glm::vec4 c = lightView * glm::vec4(centre, 1);
+            c.x = std::floor(c.x / texel) * texel;
+            c.y = std::floor(c.y / texel) * texel;
+            centre = Vec3(glm::inverse(lightView) * c);
+            lightView = glm::lookAtLH(centre - sunDir * (radius * 2), centre, up);
+            lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4) * lightView;
+        }
+        if (shadows) {
+            glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+            glViewport(0, 0, kShadowSize, kShadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glDisable(GL_BLEND);
+            // Front faces culled: the far side of a solid casts, which keeps acne off lit faces.
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            glUseProgram(r.shadow);
+            glUniformMatrix4fv(glGetUniformLocation(r.shadow, "uLightViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(lightViewProj));
+            stats_.drawCalls += r.drawVisible(r.casters, lightViewProj, eye, scratch);
+            glCullFace(GL_BACK);
+            glBindFramebuffer(GL_FRAMEBUFFER, r.targetFbo);
+        }
+        first = false;
+
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glClear(GL_DEPTH_BUFFER_BIT);
+
+        auto lighting = [&](GLuint p) {
+            glUseProgram(p);
+            glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(lightViewProj));
+            glUniform3fv(glGetUniformLocation(p, "uSunDir"), 1, &sunDir[0]);
+            glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, &sunColor[0]);
+            glUniform3fv(glGetUniformLocation(p, "uSkyAmbient"), 1, &rgb(sun.skyAmbient)[0]);
+            glUniform3fv(glGetUniformLocation(p, "uGroundAmbient"), 1, &rgb(sun.groundAmbient)[0]);
+            glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, &eye[0]);
+            glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, &rgb(sky.horizon)[0]);
+            glUniform2f(glGetUniformLocation(p, "uFog"), sky.fogStart,
+                        std::max(sky.fogEnd, sky.fogStart + 0.01f));
+            glUniform1f(glGetUniformLocation(p, "uShadows"), sun.shadows ? 1.0f : 0.0f);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
+            glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        };
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        lighting(r.lit);
+        stats_.drawCalls += r.drawVisible(r.opaque, viewProj, eye, scratch);
+
+        // The sky where nothing was drawn: after the solids, so covered pixels are never shaded.
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(r.sky);
+        const glm::mat4 invViewProj = glm::inverse(viewProj);
+        glUniformMatrix4fv(glGetUniformLocation(r.sky, "uInvViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(invViewProj));
+        glUniform3fv(glGetUniformLocation(r.sky, "uZenith"), 1, &rgb(sky.zenith)[0]);
+        glUniform3fv(glGetUniformLocation(r.sky, "uHorizon"), 1, &rgb(sky.horizon)[0]);
+        glUniform3fv(glGetUniformLocation(r.sky, "uGround"), 1, &rgb(sky.ground)[0]);
+        glUniform3fv(glGetUniformLocation(r.sky, "uSunDir"), 1, &sunDir[0]);
+        glUniform3fv(glGetUniformLocation(r.sky, "uSunColor"), 1, &sunColor[0]);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthFunc(GL_LESS);
+
+        // Translucent solids and water: blended over the opaque scene, far to near.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        if (!r.translucent.empty()) {
+            std::sort(r.translucent.begin(), r.translucent.end(), [&](const auto& a, const auto& b) {
+                return glm::distance(Vec3(a.second.model[3]), eye) >
+                       glm::distance(Vec3(b.second.model[3]), eye);
+            });
+            std::array<std::vector<Instance>, kShapeCount> one;
+            for (const auto& [shape, inst] : r.translucent) {
+                for (auto& v : one) v.clear();
+                one[static_cast<std::size_t>(shape)].push_back(inst);
+                stats_.drawCalls += r.drawBatches(one, r.shapes, scratch);
+            }
+        }
+        if (!r.waters.empty()) {
+            glDisable(GL_CULL_FACE);
+            lighting(r.water);
+            const float t = static_cast<float>(engine.time().time());
+            glUniform1f(glGetUniformLocation(r.water, "uTime"), t);
+            glBindVertexArray(r.grid.vao);
+            for (const auto& w : r.waters) {
+                glUniformMatrix4fv(glGetUniformLocation(r.water, "uModel"), 1, GL_FALSE,
+                                   glm::value_ptr(w.model));
+                glUniform1f(glGetUniformLocation(r.water, "uWaveHeight"), w.water->waveHeight);
+                glUniform1f(glGetUniformLocation(r.water, "uTime"), t * w.water->waveSpeed);
+                const Color& c = w.water->color;
+                glUniform4f(glGetUniformLocation(r.water, "uWaterColor"), c.r, c.g, c.b, c.a);
+                glDrawElements(GL_TRIANGLES, r.grid.count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+            }
+        }
+        if (!r.effects.empty()) {
+            glDisable(GL_CULL_FACE);
+            glUseProgram(r.particle);
+            glUniformMatrix4fv(glGetUniformLocation(r.particle, "uViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(viewProj));
+            const Vec3 right = camera->object().right();
+            const Vec3 up = camera->object().up();
+            glBindVertexArray(r.particleVao);
+            glBindBuffer(GL_ARRAY_BUFFER, r.particleBuffer);
+            for (bool additive : {false, true}) {
+                auto& data = r.particleData;
+                data.clear();
+                for (const ParticleEffect* e : r.effects) {
+                    if (e->additive() != additive) continue;
+                    for (const auto& p : e->particles()) {
+                        const float h = p.size * 0.5f;
+                        const std::array<Vec2, 6> corners{Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1},
+                                                          Vec2{-1, -1}, Vec2{1, 1},  Vec2{-1, 1}};
+                        for (const Vec2& k : corners) {
+                            const Vec3 at = p.position + (right * k.x + up * k.y) * h;
+                            data.insert(data.end(), {at.x, at.y, at.z, k.x, k.y, p.color.r, p.color.g,
+                                                     p.color.b, p.color.a});
+                        }
+                    }
+                }
+                if (data.empty()) continue;
+                glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                             data.data(), GL_STREAM_DRAW);
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(data.size() / 9));
+                ++stats_.drawCalls;
+            }
+            glBindVertexArray(0);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    if (cameras.empty()) {
+        // No camera: the sky alone, seen looking at the horizon.
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(r.sky);
+        const glm::mat4 viewProj =
+            glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height),
+                                  0.3f, 1000.0f) *
+            glm::lookAtLH(Vec3(0), kForward, kUp);
+        const glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(glGetUniformLocation(r.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(glGetUniformLocation(r.sky, "uZenith"), 1, &rgb(sky.zenith)[0]);
+        glUniform3fv(glGetUniformLocation(r.sky, "uHorizon"), 1, &rgb(sky.horizon)[0]);
+        glUniform3fv(glGetUniformLocation(r.sky, "uGround"), 1, &rgb(sky.ground)[0]);
+        glUniform3fv(glGetUniformLocation(r.sky, "uSunDir"), 1, &sunDir[0]);
+        glUniform3fv(glGetUniformLocation(r.sky, "uSunColor"), 1, &sunColor[0]);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, width, height);
+}
+
+void Renderer::present(int windowWidth, int windowHeight) {
+    const Impl& r = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.targetFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, r.width, r.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    const Impl& r = *impl_;
+    if (!r.targetFbo) return false;
+    width = r.width;
+    height = r.height;
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.targetFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)), row,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+}  // namespace ic

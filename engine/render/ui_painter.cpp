@@ -1,0 +1,152 @@
+#include "engine/render/ui_painter.hpp"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/image_file.hpp"
+#include "engine/render/ui_layout.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace ic {
+
+namespace {
+
+// The atlas is rasterised large and scaled down: labels go up to title size.
+constexpr float kAtlasFontSize = 64;
+
+ImU32 packed(const Color& c, float alphaScale = 1) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
+}
+
+Color shaded(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+}  // namespace
+
+bool UiPainter::loadFont(const std::filesystem::path& ttf, std::string& error) {
+    if (!std::filesystem::exists(ttf)) {
+        error = "the UI font " + ttf.string() + " is missing (package fonts-dejavu-core)";
+        return false;
+    }
+    ImFontConfig config;
+    config.OversampleH = 2;
+    font_ = ImGui::GetIO().Fonts->AddFontFromFileTTF(ttf.string().c_str(), kAtlasFontSize, &config);
+    if (!font_) {
+        error = "the UI font " + ttf.string() + " cannot be read";
+        return false;
+    }
+    return true;
+}
+
+const UiPainter::Texture& UiPainter::texture(Engine& engine, const std::string& file,
+                                             const std::string& widget) {
+    if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+    Texture& t = textures_[file];
+    std::filesystem::path path = file;
+    if (path.is_relative()) path = engine.contentRoot() / path;
+    Pixels pixels;
+    std::string error;
+    if (!readPng(path, pixels, error)) {
+        engine.log().error("image '" + widget + "': " + error);
+        t.failed = true;
+        return t;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.rgba.data());
+    t.id = id;
+    return t;
+}
+
+void UiPainter::draw(Engine& engine, Vec2 screen) {
+    const Canvas canvas = Canvas::forScreen(screen);
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    ImFont* font = font_ ? font_ : ImGui::GetFont();
+    auto toScreen = [&](const UiRect& r) {
+        return std::pair{ImVec2(r.min.x * canvas.scale, screen.y - r.max.y * canvas.scale),
+                         ImVec2(r.max.x * canvas.scale, screen.y - r.min.y * canvas.scale)};
+    };
+    // Text wrapped at word boundaries to the rectangle's width, each line aligned on its own,
+    // the block centred vertically.
+    auto text = [&](const std::string& s, float size, const Color& color, Label::Align align, ImVec2 a,
+                    ImVec2 b) {
+        if (s.empty()) return;
+        const float px = std::max(size * canvas.scale, 1.0f);
+        const float width = std::max(b.x - a.x, 1.0f);
+        const float scale = px / font->FontSize;
+        std::vector<std::pair<const char*, const char*>> lines;
+        for (const char* at = s.c_str(); *at;) {
+            const char* lineEnd = at;
+            while (*lineEnd && *lineEnd != '\n') ++lineEnd;
+            const char* cut = font->CalcWordWrapPositionA(scale, at, lineEnd, width);
+            if (cut == at) cut = lineEnd;  // a word wider than the box stays whole
+            lines.emplace_back(at, cut);
+            at = cut;
+            while (*at == ' ') ++at;
+            if (*at == '\n' && at == lineEnd) ++at;
+        }
+        const float lineHeight = px;
+        float y = (a.y + b.y - lineHeight * static_cast<float>(lines.size())) * 0.5f;
+        for (const auto& [from, to] : lines) {
+            const float w = font->CalcTextSizeA(px, FLT_MAX, 0, from, to).x;
+            const float x = align == Label::Align::Left    ? a.x
+                            : align == Label::Align::Right ? b.x - w
+                                                           : (a.x + b.x - w) * 0.5f;
+            list->AddText(font, px, ImVec2(x, y), packed(color), from, to);
+            y += lineHeight;
+        }
+    };
+    forEachWidget(engine, canvas, [&](const Widget& w, const UiRect& rect) {
+        const auto [a, b] = toScreen(rect);
+        if (const auto* image = dynamic_cast<const Image*>(&w)) {
+            if (!image->file.empty()) {
+                const Texture& t = texture(engine, image->file, image->object().path());
+                if (!t.failed) {
+                    list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(t.id)), a, b,
+                                   ImVec2(0, 0), ImVec2(1, 1), packed(image->color));
+                    return;
+                }
+            }
+            list->AddRectFilled(a, b, packed(image->color));
+        } else if (const auto* button = dynamic_cast<const Button*>(&w)) {
+            const float rounding = std::min(8 * canvas.scale, (b.y - a.y) * 0.3f);
+            const float fade = button->interactable ? 1.0f : 0.45f;
+            const Color face = button->held ? shaded(button->color, 0.65f) : button->color;
+            list->AddRectFilled(a, b, packed(face, fade), rounding);
+            list->AddRect(a, b, packed(shaded(button->color, button->held ? 0.4f : 1.6f), fade), rounding, 0,
+                          std::max(1.5f * canvas.scale, 1.0f));
+            // A label fits its button: shrunk to the width when it would not.
+            float size = std::min(rect.size().y * 0.5f, 30.0f);
+            if (!button->label.empty()) {
+                const float natural = font->CalcTextSizeA(size, FLT_MAX, 0, button->label.c_str()).x;
+                const float room = rect.size().x * 0.88f;
+                if (natural > room) size *= room / natural;
+            }
+            const ImVec2 nudge = button->held ? ImVec2(0, 1.5f * canvas.scale) : ImVec2(0, 0);
+            Color label = button->labelColor;
+            label.a *= fade;
+            text(button->label, size, label, Label::Align::Center, ImVec2(a.x + nudge.x, a.y + nudge.y),
+                 ImVec2(b.x + nudge.x, b.y + nudge.y));
+        } else if (const auto* label = dynamic_cast<const Label*>(&w)) {
+            text(label->text, label->fontSize, label->color, label->align, a, b);
+        }
+    });
+}
+
+void UiPainter::shutdown() {
+    for (auto& [file, t] : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
+    textures_.clear();
+}
+
+}  // namespace ic

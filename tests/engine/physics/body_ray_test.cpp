@@ -1,0 +1,164 @@
+// Ray casts (length, layers, triggers, the caster itself), switching a body between
+// dynamic and kinematic while it moves, and placing objects with bodies.
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/physics_fixture.hpp"
+
+namespace ic::test {
+namespace {
+
+using RayCasts = PhysicsTest;
+
+struct LengthCase {
+    float length;
+    bool hits;
+};
+
+// The ground's top is 5 m below the origin of every ray.
+TEST_F(RayCasts, ReachExactlyTheirMaximumLength) {
+    make("Ground", {0, -0.5f, 0}, [&](Object& o) { box(o, {20, 1, 20}); });
+    steps(1);
+    for (const LengthCase c : {LengthCase{4.9f, false}, LengthCase{4.999f, false}, LengthCase{5.001f, true},
+                               LengthCase{100, true}}) {
+        auto hit = world.rayCast({1, 5, 2}, {0, -3, 0}, c.length);
+        ASSERT_EQ(hit.has_value(), c.hits) << "length " << c.length;
+        if (!hit) continue;
+        EXPECT_EQ(hit->object->name(), "Ground");
+        EXPECT_NEAR(hit->distance, 5, 1e-3);
+        EXPECT_NEAR(hit->point.y, 0, 1e-3);
+        EXPECT_NEAR(hit->point.x, 1, 1e-3);
+        EXPECT_NEAR(hit->normal.y, 1, 1e-4);
+    }
+    EXPECT_FALSE(world.rayCast({1, 5, 2}, {0, 0, 0}, 10));
+    EXPECT_FALSE(world.rayCast({1, 5, 2}, {0, -1, 0}, 0));
+}
+
+TEST_F(RayCasts, SkipTheIgnoreLayerTriggersAndTheCaster) {
+    make("Ground", {0, -0.5f, 0}, [&](Object& o) { box(o, {20, 1, 20}); });
+    Object& glass = make("Glass", {0, 2, 0}, [&](Object& o) { box(o, {4, 0.2f, 4}); });
+    glass.setLayer(kIgnoreRaysLayer);
+    make("Zone", {0, 3, 0}, [&](Object& o) { box(o, {4, 0.5f, 4}, true); });
+    Object& self = make("Self", {0, 4, 0}, [&](Object& o) { box(o, {1, 1, 1}); });
+    steps(1);
+
+    auto hit = world.rayCast({0, 4, 0}, {0, -1, 0}, 10, kDefaultRayMask, &self);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Ground");
+    hit = world.rayCast({0, 4, 0}, {0, -1, 0}, 10, kAllLayers, &self);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Glass");
+    hit = world.rayCast({0, 10, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Self");
+    EXPECT_NEAR(hit->distance, 5.5f, 1e-3);
+    // Only layer 0 asked for, and the ground is on it.
+    hit = world.rayCast({0, 10, 0}, {0, -1, 0}, 20, 1u << 0);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Self");
+    EXPECT_FALSE(world.rayCast({0, 10, 0}, {0, -1, 0}, 20, 1u << 5));
+}
+
+TEST_F(RayCasts, FollowCollidersMovedByGameCode) {
+    Object& plate = make("Plate", {0, 0, 0}, [&](Object& o) { box(o, {2, 0.2f, 2}); });
+    steps(1);
+    ASSERT_TRUE(world.rayCast({0, 5, 0}, {0, -1, 0}, 10));
+    plate.setPosition({10, 0, 0});
+    steps(1);
+    EXPECT_FALSE(world.rayCast({0, 5, 0}, {0, -1, 0}, 10));
+    ASSERT_TRUE(world.rayCast({10, 5, 0}, {0, -1, 0}, 10));
+}
+
+using Bodies = PhysicsTest;
+
+TEST_F(Bodies, KinematicSwitchMidMotionHoldsAndReleases) {
+    Object& crate = make("Crate", {0, 20, 0}, [&](Object& o) {
+        box(o, {1, 1, 1});
+        body(o, 50);
+    });
+    auto& b = *crate.get<PhysicsBody>();
+    steps(30);
+    const float fallen = crate.position().y;
+    ASSERT_LT(fallen, 19);
+    ASSERT_LT(b.velocity().y, -4);
+
+    b.setKinematic(true);
+    EXPECT_TRUE(b.isKinematic());
+    EXPECT_EQ(b.velocity(), Vec3(0));
+    steps(30);
+    EXPECT_FLOAT_EQ(crate.position().y, fallen);
+
+    // Held: it goes where game code puts it, and its velocity follows that motion.
+    for (int i = 0; i < 10; ++i) {
+        crate.translate({0.1f, 0, 0}, Space::World);
+        steps(1);
+    }
+    EXPECT_NEAR(crate.position().x, 1, 1e-4);
+    EXPECT_NEAR(b.velocity().x, 6, 0.01);
+    EXPECT_FLOAT_EQ(crate.position().y, fallen);
+
+    b.setKinematic(false);
+    steps(30);
+    EXPECT_LT(crate.position().y, fallen - 1);
+}
+
+TEST_F(Bodies, PlacingMovesAndStopsTheBody) {
+    Object& crate = make("Crate", {0, 20, 0}, [&](Object& o) {
+        box(o, {1, 1, 1});
+        body(o, 50);
+    });
+    steps(30);
+    crate.place({5, 30, 0}, fromEuler({0, 90, 0}));
+    EXPECT_EQ(crate.get<PhysicsBody>()->velocity(), Vec3(0));
+    steps(1);
+    EXPECT_NEAR(crate.position().x, 5, 1e-4);
+    EXPECT_NEAR(crate.position().y, 30, 0.01);
+    EXPECT_NEAR(crate.eulerAngles().y, 90, 0.01);
+}
+
+TEST_F(Bodies, FrozenRotationKeepsABodyUpright) {
+    make("Ramp", {0, 0, 0}, [&](Object& o) {
+        box(o, {10, 1, 10});
+        o.setEulerAngles({0, 0, 30});
+    });
+    Object& crate = make("Crate", {0, 3, 0}, [&](Object& o) {
+        box(o, {1, 1, 1});
+        body(o, 50).freezeRotation = true;
+    });
+    steps(90);
+    EXPECT_NEAR(glm::angle(crate.rotation()), 0, 1e-4);
+}
+
+TEST_F(Bodies, BadShapeDataIsReportedWithTheObject) {
+    make("Hill", {0, 0, 0}, [&](Object& o) {
+        auto c = std::make_shared<Collider>();
+        c->shape = ColliderShape::HeightField;
+        c->rows = 3;
+        c->columns = 3;
+        c->heights = {0, 1, 2};
+        o.attach(c);
+    });
+    const auto lines = only(h.take(), "Collider on 'Hill'");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("rows x columns heights (3 x 3, got 3)"), std::string::npos);
+    steps(2);
+}
+
+TEST_F(Bodies, HeightFieldCarriesABodyAtItsHeight) {
+    make("Hill", {0, 0, 0}, [&](Object& o) {
+        auto c = std::make_shared<Collider>();
+        c->shape = ColliderShape::HeightField;
+        c->rows = 3;
+        c->columns = 3;
+        c->cellSize = 4;
+        c->heights = {2, 2, 2, 2, 2, 2, 2, 2, 2};
+        o.attach(c);
+    });
+    steps(1);
+    auto hit = world.rayCast({1, 10, 1}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 2, 1e-3);
+}
+
+}  // namespace
+}  // namespace ic::test

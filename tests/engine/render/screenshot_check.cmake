@@ -1,0 +1,39 @@
+# Runs the game in a window under Xvfb (Mesa's software renderer), takes a picture of
+# the render test scene and checks known pixels of it loosely.
+#   cmake -DGAME=... -DPROBE=... -DSOURCE=... -DWORK=... -DMODE=option|script -P screenshot_check.cmake
+# The script mode runs render_shot.con in the window, which takes the picture with the
+# console's `screenshot` (into the work folder, where the game runs).
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/profile" "${WORK}/config" "${WORK}/data")
+set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
+set(ENV{XDG_DATA_HOME} "${WORK}/data")
+# No sound card on a test machine: SDL's silent driver, and llvmpipe for GL.
+set(ENV{SDL_AUDIODRIVER} "dummy")
+set(ENV{LIBGL_ALWAYS_SOFTWARE} "1")
+set(shot "${WORK}/shot.png")
+set(common --content "${SOURCE}/tests/content" --profile "${WORK}/profile" --scene RenderTest)
+if(MODE STREQUAL "script")
+  set(run --script "${SOURCE}/tests/engine/render/render_shot.con")
+else()
+  set(run --screenshot "${shot}" --at 0.5)
+endif()
+execute_process(
+  COMMAND xvfb-run -a -s "-screen 0 1280x720x24" "${GAME}" ${common} ${run}
+  WORKING_DIRECTORY "${WORK}"
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE log)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the game exited with ${code}\n--- output:\n${out}--- log:\n${log}")
+endif()
+execute_process(
+  COMMAND "${PROBE}" "${shot}"
+          sky 640 10 141 171 206 40
+          ground 150 650 118 162 76 40
+          fire-button 1040 630 192 40 28 40
+          panel 30 30 48 60 62 30
+          road 560 600 73 75 80 30
+          image-top 40 630 32 96 208 30
+          image-bottom 40 690 240 192 32 30
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "pixels differ from what the scene should show:\n${out}${err}")
+endif()
