@@ -51,8 +51,10 @@ int benchmark(GameWindow& window, const FrameStep& frame, const Options& options
     auto at = [&](double q) {
         return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))];
     };
-    std::printf("render benchmark: %zu frames, median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
-                ms.size(), at(0.5), at(0.95), ms.back());
+    std::printf(
+        "render benchmark: %zu frames of %d objects in %d draw calls, median %.2f ms, 95th percentile "
+        "%.2f ms, worst %.2f ms\n",
+        ms.size(), window.objectsDrawn(), window.drawCalls(), at(0.5), at(0.95), ms.back());
     return 0;
 }
 

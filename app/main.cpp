@@ -50,7 +50,10 @@ int run(const app::Options& options) {
     engine.time().setMaxStepsPerFrame(settings.getInt("time.max_steps_per_frame").value_or(8));
 
     Store store(options.profile.empty() ? Store::defaultDataDir() : options.profile, engine.log());
-    Browser browser(engine.log(), !options.headless);
+    // Only real play hands web pages to the system browser; scripted and recorded runs record them.
+    const bool play = !options.headless && !options.console && options.script.empty() &&
+                      options.screenshot.empty() && options.benchFrames == 0;
+    Browser browser(engine.log(), play);
     Audio audio;
     Input input;
     engine.provide(&settings);
@@ -98,10 +101,14 @@ int run(const app::Options& options) {
             std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
             return 2;
         }
-        if (sound.open(error))
-            audio.setBackend(&sound);
-        else
-            std::fprintf(stderr, "iron-convoy: playing without sound: %s\n", error.c_str());
+        // Pictures and benchmarks are silent.
+        const bool recording = !options.screenshot.empty() || options.benchFrames > 0;
+        if (!recording) {
+            if (sound.open(error))
+                audio.setBackend(&sound);
+            else
+                std::fprintf(stderr, "iron-convoy: playing without sound: %s\n", error.c_str());
+        }
     }
 
     app::FrameStep step = [&](double dt) {

@@ -290,6 +290,10 @@ bool GameWindow::screenshot(const std::string& file, std::string& error) const {
 
 void GameWindow::finish() const { glFinish(); }
 
+int GameWindow::objectsDrawn() const { return impl_->renderer.stats().objects; }
+
+int GameWindow::drawCalls() const { return impl_->renderer.stats().drawCalls; }
+
 void GameWindow::runConsoleLines(Console& console) {
     Impl& w = *impl_;
     const auto showLog = [&] {

@@ -44,6 +44,9 @@ public:
     bool screenshot(const std::string& file, std::string& error) const;
     // Blocks until the GPU has finished the frame (benchmarks).
     void finish() const;
+    // What the latest frame drew.
+    int objectsDrawn() const;
+    int drawCalls() const;
 
     // The in-game console: runs the lines the player entered since the previous call.
     void runConsoleLines(Console& console);

@@ -101,7 +101,8 @@ std::unique_ptr<btCollisionShape> Collider::makeShape() {
     switch (shape) {
         case ColliderShape::Box: {
             const Vec3 half = glm::abs(size * s) * 0.5f;
-            if (half.x <= 0 || half.y <= 0 || half.z <= 0) return refuse("a box needs a size above 0 on every axis");
+            if (half.x <= 0 || half.y <= 0 || half.z <= 0)
+                return refuse("a box needs a size above 0 on every axis");
             return std::make_unique<btBoxShape>(toBt(half));
         }
         case ColliderShape::Sphere:
@@ -118,14 +119,15 @@ std::unique_ptr<btCollisionShape> Collider::makeShape() {
                 btVector3(radius * std::max(s.x, s.z), height * s.y * 0.5f, radius * std::max(s.x, s.z)));
         case ColliderShape::HeightField: {
             if (rows < 2 || columns < 2 || heights.size() != static_cast<std::size_t>(rows) * columns)
-                return refuse("a height field needs rows and columns of at least 2 and rows x columns heights (" +
-                              std::to_string(rows) + " x " + std::to_string(columns) + ", got " +
-                              std::to_string(heights.size()) + ")");
+                return refuse(
+                    "a height field needs rows and columns of at least 2 and rows x columns heights (" +
+                    std::to_string(rows) + " x " + std::to_string(columns) + ", got " +
+                    std::to_string(heights.size()) + ")");
             if (cellSize <= 0) return refuse("a height field needs a cellSize above 0");
             heightData_ = heights;
             const auto [lo, hi] = std::minmax_element(heightData_.begin(), heightData_.end());
-            auto hf = std::make_unique<btHeightfieldTerrainShape>(columns, rows, heightData_.data(), 1.0f, *lo, *hi,
-                                                                  1, PHY_FLOAT, false);
+            auto hf = std::make_unique<btHeightfieldTerrainShape>(columns, rows, heightData_.data(), 1.0f,
+                                                                  *lo, *hi, 1, PHY_FLOAT, false);
             hf->setLocalScaling(btVector3(cellSize * s.x, s.y, cellSize * s.z));
             return hf;
         }
@@ -135,7 +137,8 @@ std::unique_ptr<btCollisionShape> Collider::makeShape() {
                               std::to_string(triangles.size()) + " points)");
             mesh_ = std::make_unique<btTriangleMesh>();
             for (std::size_t i = 0; i < triangles.size(); i += 3)
-                mesh_->addTriangle(toBt(triangles[i] * s), toBt(triangles[i + 1] * s), toBt(triangles[i + 2] * s));
+                mesh_->addTriangle(toBt(triangles[i] * s), toBt(triangles[i + 1] * s),
+                                   toBt(triangles[i + 2] * s));
             return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
         }
         case ColliderShape::Plane:

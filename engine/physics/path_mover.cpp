@@ -62,11 +62,13 @@ Vec3 PathMover::curve(std::size_t segment, float t) const {
 
 Vec3 PathMover::pointAt(float s) const {
     if (arc_.size() < 2) return object().position();
-    if (loop) s = std::fmod(std::fmod(s, total_) + total_, total_);
-    else s = std::clamp(s, 0.0f, total_);
+    if (loop)
+        s = std::fmod(std::fmod(s, total_) + total_, total_);
+    else
+        s = std::clamp(s, 0.0f, total_);
     const auto it = std::upper_bound(arc_.begin(), arc_.end(), s);
-    const auto k = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(it - arc_.begin() - 1, 0,
-                                                                       static_cast<std::ptrdiff_t>(arc_.size()) - 2));
+    const auto k = static_cast<std::size_t>(
+        std::clamp<std::ptrdiff_t>(it - arc_.begin() - 1, 0, static_cast<std::ptrdiff_t>(arc_.size()) - 2));
     const float span = arc_[k + 1] - arc_[k];
     const float frac = span > 0 ? (s - arc_[k]) / span : 0;
     return curve(k / kSamples, (static_cast<float>(k % kSamples) + frac) / kSamples);

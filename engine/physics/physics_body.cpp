@@ -53,12 +53,14 @@ Vec3 PhysicsBody::angularVelocity() const {
 
 void PhysicsBody::setVelocity(const Vec3& v) {
     auto* w = world();
-    if (btRigidBody* b = w && live() ? w->bulletBody(*this) : nullptr; b && !kinematic) b->setLinearVelocity(toBt(v));
+    if (btRigidBody* b = w && live() ? w->bulletBody(*this) : nullptr; b && !kinematic)
+        b->setLinearVelocity(toBt(v));
 }
 
 void PhysicsBody::addImpulse(const Vec3& impulse) {
     auto* w = world();
-    if (btRigidBody* b = w && live() ? w->bulletBody(*this) : nullptr; b && !kinematic) b->applyCentralImpulse(toBt(impulse));
+    if (btRigidBody* b = w && live() ? w->bulletBody(*this) : nullptr; b && !kinematic)
+        b->applyCentralImpulse(toBt(impulse));
 }
 
 }  // namespace ic

@@ -27,7 +27,7 @@ public:
     float mass = 1;  // kilograms
     bool kinematic = false;
     bool freezeRotation = false;
-    float linearDamping = 0.05f;   // fraction of the velocity lost per second
+    float linearDamping = 0.05f;  // fraction of the velocity lost per second
     float angularDamping = 0.05f;
 
     bool isKinematic() const { return kinematic; }

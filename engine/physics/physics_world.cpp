@@ -37,8 +37,10 @@ struct PhysicsWorld::Entry {
 
 struct PhysicsPairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        auto* a = static_cast<PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        auto* a = static_cast<PhysicsWorld::Entry*>(
+            static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<PhysicsWorld::Entry*>(
+            static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         if (!a || !b) return true;
         if (a->trigger && b->trigger) return false;
         if (a->group && a->group == b->group) return false;
@@ -54,8 +56,10 @@ struct PhysicsRayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* e = static_cast<PhysicsWorld::Entry*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        return e && !e->trigger && !(ignore && e->object->isDescendantOf(*ignore) && e->colliders.size() == 1);
+        auto* e = static_cast<PhysicsWorld::Entry*>(
+            static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        return e && !e->trigger &&
+               !(ignore && e->object->isDescendantOf(*ignore) && e->colliders.size() == 1);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         auto* e = static_cast<PhysicsWorld::Entry*>(r.m_collisionObject->getUserPointer());
@@ -66,8 +70,9 @@ struct PhysicsRayCallback : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -85,11 +90,11 @@ PhysicsWorld::~PhysicsWorld() {
     engine_.removeSubsystem(*this);
     if (engine_.service<PhysicsWorld>() == this) engine_.provide<PhysicsWorld>(nullptr);
     for (TruckController* t : std::vector<TruckController*>(vehicles_)) t->dropVehicle();
-    for (auto& e : entries_) {
-        removeFromWorld(*e);
-        for (Collider* c : e->colliders) c->entry_ = nullptr;
+    for (auto& e : entries_) removeFromWorld(*e);
+    for (Collider* c : colliders_) {
+        c->serial_ = 0;
+        c->entry_ = nullptr;
     }
-    for (Collider* c : colliders_) c->serial_ = 0;
     entries_.clear();
     world_.reset();
 }
@@ -141,8 +146,10 @@ btRigidBody* PhysicsWorld::bulletBodyOf(const Collider& c) const {
 }
 
 void PhysicsWorld::setAction(btActionInterface* action, bool on) {
-    if (on) world_->addAction(action);
-    else world_->removeAction(action);
+    if (on)
+        world_->addAction(action);
+    else
+        world_->removeAction(action);
 }
 
 void PhysicsWorld::addToWorld(Entry& e) {
@@ -172,7 +179,9 @@ PhysicsWorld::Entry& PhysicsWorld::standalone(Collider& c) {
     e->rigid = std::make_unique<btRigidBody>(0, nullptr, e->shape.get());
     e->rigid->setUserPointer(e.get());
     e->rigid->setActivationState(DISABLE_DEACTIVATION);
-    if (c.trigger) e->rigid->setCollisionFlags(e->rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (c.trigger)
+        e->rigid->setCollisionFlags(e->rigid->getCollisionFlags() |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
     e->lastPosition = c.object().position();
     e->lastRotation = c.object().rotation();
     e->rigid->setWorldTransform(toBt(e->lastPosition + e->lastRotation * e->offset, e->lastRotation));
@@ -187,7 +196,8 @@ PhysicsWorld::Entry& PhysicsWorld::standalone(Collider& c) {
 
 void PhysicsWorld::destroyEntry(Entry* e) {
     removeFromWorld(*e);
-    for (Collider* c : e->colliders)
+    // Also colliders that joined a body since its last rebuild.
+    for (Collider* c : colliders_)
         if (c->entry_ == e) c->entry_ = nullptr;
     if (e->owner) {
         for (TruckController* t : std::vector<TruckController*>(vehicles_))
@@ -219,7 +229,8 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
     std::erase(colliders_, &c);
     const std::uint64_t serial = c.serial_;
-    std::erase_if(overlapping_, [serial](const auto& p) { return p.first.a == serial || p.first.b == serial; });
+    std::erase_if(overlapping_,
+                  [serial](const auto& p) { return p.first.a == serial || p.first.b == serial; });
     if (auto* e = static_cast<Entry*>(c.entry_)) {
         if (e->owner) {
             std::erase(e->colliders, &c);
@@ -453,7 +464,8 @@ void PhysicsWorld::deliver(const PairInfo& info, int kind) {
     static constexpr const char* kHookNames[] = {"onTriggerExit", "onTriggerEnter", "onCollisionBegin"};
     auto tell = [&](const std::shared_ptr<Collider>& self, const std::shared_ptr<Collider>& other) {
         std::vector<std::weak_ptr<Object>> targets{self->object().weak_from_this()};
-        if (auto* e = static_cast<Entry*>(self->entry_); e && e->group && &e->group->object() != &self->object())
+        if (auto* e = static_cast<Entry*>(self->entry_);
+            e && e->group && &e->group->object() != &self->object())
             targets.push_back(e->group->object().weak_from_this());
         for (auto& weak : targets) {
             auto target = weak.lock();
@@ -464,9 +476,12 @@ void PhysicsWorld::deliver(const PairInfo& info, int kind) {
                 if (!c->live() || !target->activeInHierarchy()) continue;
                 Object& o = other->object();
                 engine_.guard(*c, kHookNames[kind], [&] {
-                    if (kind == kTriggerExit) c->onTriggerExit(o);
-                    else if (kind == kTriggerEnter) c->onTriggerEnter(o);
-                    else c->onCollisionBegin(o);
+                    if (kind == kTriggerExit)
+                        c->onTriggerExit(o);
+                    else if (kind == kTriggerEnter)
+                        c->onTriggerEnter(o);
+                    else
+                        c->onCollisionBegin(o);
                 });
             }
         }

@@ -31,7 +31,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -59,7 +58,7 @@ inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 inline constexpr std::uint32_t kDefaultRayMask = kAllLayers & ~(1u << kIgnoreRaysLayer);
 
 struct RayHit {
-    Object* object = nullptr;      // the object of the collider hit
+    Object* object = nullptr;  // the object of the collider hit
     Collider* collider = nullptr;
     Vec3 point{0};
     Vec3 normal{0};
@@ -78,6 +77,8 @@ public:
 
     // The closest solid collider along the ray within maxDistance, on a layer of the
     // mask; triggers are never hit. Colliders of `ignore` and its subtree are skipped.
+    // Colliders are where the last step put them (placed objects at once), so a ray cast
+    // from a fixed hook sees the others as they stood at the end of the previous step.
     std::optional<RayHit> rayCast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                   std::uint32_t layerMask = kDefaultRayMask, const Object* ignore = nullptr);
 
@@ -140,7 +141,7 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
-    std::vector<Collider*> colliders_;            // live colliders, in the order they were enabled
+    std::vector<Collider*> colliders_;             // live colliders, in the order they were enabled
     std::vector<std::unique_ptr<Entry>> entries_;  // one Bullet body each
     std::map<PhysicsBody*, Entry*> bodies_;
     std::vector<TruckController*> vehicles_;

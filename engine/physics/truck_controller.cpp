@@ -112,13 +112,13 @@ bool TruckController::build(PhysicsWorld& world) {
     if (!chassis || !chassis->getBroadphaseHandle()) return false;
     Object* wheels[4] = {frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()};
     if (std::find(std::begin(wheels), std::end(wheels), nullptr) != std::end(wheels)) {
-        if (!reported_) engine().log().error("TruckController on '" + object().path() + "' needs its four wheel objects");
+        if (!reported_)
+            engine().log().error("TruckController on '" + object().path() + "' needs its four wheel objects");
         reported_ = true;
         return false;
     }
-    raycaster_ = std::make_unique<TruckRaycaster>(world, object(), [](PhysicsWorld& w, const Collider& c) {
-        return w.bulletBodyOf(c);
-    });
+    raycaster_ = std::make_unique<TruckRaycaster>(
+        world, object(), [](PhysicsWorld& w, const Collider& c) { return w.bulletBodyOf(c); });
     btRaycastVehicle::btVehicleTuning tuning;
     vehicle_ = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
@@ -126,8 +126,8 @@ bool TruckController::build(PhysicsWorld& world) {
     const Quat toLocal = glm::inverse(object().rotation());
     for (int i = 0; i < 4; ++i) {
         const Vec3 at = object().inverseTransformPoint(wheels[i]->position()) + Vec3(0, suspensionRest, 0);
-        btWheelInfo& w = vehicle_->addWheel(toBt(at), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRest,
-                                            wheelRadius, tuning, i < 2);
+        btWheelInfo& w = vehicle_->addWheel(toBt(at), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                            suspensionRest, wheelRadius, tuning, i < 2);
         w.m_suspensionStiffness = suspensionStiffness;
         w.m_wheelsDampingCompression = suspensionCompression;
         w.m_wheelsDampingRelaxation = suspensionRelaxation;
@@ -143,7 +143,8 @@ bool TruckController::build(PhysicsWorld& world) {
 void TruckController::prepareStep(PhysicsWorld& world) {
     auto* body = object().get<PhysicsBody>();
     btRigidBody* chassis = body && body->live() ? world.bulletBody(*body) : nullptr;
-    if (vehicle_ && (!chassis || vehicle_->getRigidBody() != chassis || !chassis->getBroadphaseHandle())) dropVehicle();
+    if (vehicle_ && (!chassis || vehicle_->getRigidBody() != chassis || !chassis->getBroadphaseHandle()))
+        dropVehicle();
     if (!vehicle_ && !build(world)) return;
     // A kinematic truck is held where game code puts it: its wheels push nothing.
     const bool act = !body->kinematic;
@@ -162,8 +163,10 @@ void TruckController::onFixedStep() {
         if (in->keyHeld("a") || in->keyHeld("left")) steer -= 1;
         if (in->keyHeld("d") || in->keyHeld("right")) steer += 1;
         handBrake = in->keyHeld("space");
-        if (DriveSettings::tiltSteering) steer += in->axis(tiltAxis);
-        else if (DriveSettings::steeringWheel) steer += in->axis(wheelAxis);
+        if (DriveSettings::tiltSteering)
+            steer += in->axis(tiltAxis);
+        else if (DriveSettings::steeringWheel)
+            steer += in->axis(wheelAxis);
     }
     if (held(gasButton)) pedal += 1;
     if (held(brakeButton)) pedal -= 1;
@@ -180,13 +183,19 @@ void TruckController::drive(float pedal, float steer, bool handBrake, float dt) 
     const float speed = vehicle_->getCurrentSpeedKmHour();
     float force = 0, brake = 0;
     // Near the top speed the pull fades out over the last tenth.
-    auto fade = [](float speedNow, float limit) { return std::clamp((limit - speedNow) / (0.1f * limit), 0.0f, 1.0f); };
+    auto fade = [](float speedNow, float limit) {
+        return std::clamp((limit - speedNow) / (0.1f * limit), 0.0f, 1.0f);
+    };
     if (pedal > 0) {
-        if (speed < -1) brake = brakeForce * pedal;
-        else force = engineForce * pedal * fade(speed, std::max(topSpeed, 1.0f));
+        if (speed < -1)
+            brake = brakeForce * pedal;
+        else
+            force = engineForce * pedal * fade(speed, std::max(topSpeed, 1.0f));
     } else if (pedal < 0) {
-        if (speed > 1) brake = brakeForce * -pedal;
-        else force = engineForce * pedal * fade(-speed, std::max(reverseSpeed, 1.0f));
+        if (speed > 1)
+            brake = brakeForce * -pedal;
+        else
+            force = engineForce * pedal * fade(-speed, std::max(reverseSpeed, 1.0f));
     } else {
         brake = coastBrake;
     }

@@ -53,12 +53,12 @@ public:
     float coastBrake = 600;  // rolling resistance with no pedal pressed
     float topSpeed = 80;
     float reverseSpeed = 20;
-    float steerAngle = 35;             // at a standstill
+    float steerAngle = 35;  // at a standstill
     float steerAngleAtTopSpeed = 8;
-    float steerRate = 120;             // how fast the wheels turn, degrees per second
+    float steerRate = 120;  // how fast the wheels turn, degrees per second
     float wheelRadius = 0.5f;
     float suspensionRest = 0.35f;
-    float suspensionStiffness = 30;    // per kilogram of the truck
+    float suspensionStiffness = 30;  // per kilogram of the truck
     float suspensionCompression = 3;
     float suspensionRelaxation = 4;
     float wheelFriction = 1.6f;

@@ -144,6 +144,13 @@ TEST_F(Bodies, BadShapeDataIsReportedWithTheObject) {
     steps(2);
 }
 
+TEST_F(Bodies, UnknownShapeInSceneDataIsRefusedWithItsPlace) {
+    EXPECT_FALSE(h.load("PhysicsBadShape"));
+    EXPECT_NE(h.error.find("Yard/Rock"), std::string::npos) << h.error;
+    EXPECT_NE(h.error.find("shape"), std::string::npos) << h.error;
+    EXPECT_NE(h.error.find("cone"), std::string::npos) << h.error;
+}
+
 TEST_F(Bodies, HeightFieldCarriesABodyAtItsHeight) {
     make("Hill", {0, 0, 0}, [&](Object& o) {
         auto c = std::make_shared<Collider>();

@@ -123,7 +123,8 @@ TEST_F(Contacts, EachColliderPairReportsOnItsOwn) {
         logger(o);
     });
     steps(2);
-    EXPECT_EQ(events, (Events{"Zone enter Mover", "Mover enter Zone", "Zone enter Mover", "Mover enter Zone"}));
+    EXPECT_EQ(events,
+              (Events{"Zone enter Mover", "Mover enter Zone", "Zone enter Mover", "Mover enter Zone"}));
 }
 
 TEST_F(Contacts, LeavingComesBeforeEnteringWithinAStep) {

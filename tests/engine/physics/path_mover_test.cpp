@@ -15,8 +15,7 @@ protected:
     PathMover& square(bool loop, float speed = 5) {
         const Vec3 corners[] = {{0, 0, 0}, {20, 0, 0}, {20, 0, 20}, {0, 0, 20}};
         List<Ref<Object>> points;
-        for (int i = 0; i < 4; ++i)
-            points.push_back(Ref<Object>(make("P" + std::to_string(i), corners[i])));
+        for (int i = 0; i < 4; ++i) points.push_back(Ref<Object>(make("P" + std::to_string(i), corners[i])));
         PathMover* mover = nullptr;
         make("Car", {50, 0, 50}, [&](Object& o) {
             auto m = std::make_shared<PathMover>();
@@ -49,7 +48,8 @@ TEST_F(PathMovers, PassesThroughEveryWaypointFacingAlongThePath) {
     for (int i = 0; i < 60 * 8; ++i) {
         steps(1);
         for (int p = 0; p < 4; ++p)
-            nearest[p] = std::min(nearest[p], glm::length(car().position() - h.object("P" + std::to_string(p)).position()));
+            nearest[p] = std::min(
+                nearest[p], glm::length(car().position() - h.object("P" + std::to_string(p)).position()));
         if (i == 30) {
             EXPECT_NEAR(car().forward().x, 1, 0.05);  // the first leg runs along +X
         }

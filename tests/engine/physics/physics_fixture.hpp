@@ -26,8 +26,12 @@ public:
         events->push_back(object().name() + " enter " + other.name());
         if (onEnter) onEnter(other);
     }
-    void onTriggerExit(Object& other) override { events->push_back(object().name() + " exit " + other.name()); }
-    void onCollisionBegin(Object& other) override { events->push_back(object().name() + " hit " + other.name()); }
+    void onTriggerExit(Object& other) override {
+        events->push_back(object().name() + " exit " + other.name());
+    }
+    void onCollisionBegin(Object& other) override {
+        events->push_back(object().name() + " hit " + other.name());
+    }
 };
 
 class PhysicsTest : public ::testing::Test {

@@ -60,19 +60,35 @@ TEST_F(Trucks, StayUnderTheirTopSpeed) {
     }
 }
 
-TEST_F(Trucks, BrakeThenReverse) {
-    input.press("w");
-    seconds(3);
-    const float driving = truck("Light").speedKmh();
-    input.release("w");
-    input.press("s");
-    seconds(1);
-    // About 6 m/s2 of braking for this truck.
-    EXPECT_LT(truck("Light").speedKmh(), driving - 18);
-    EXPECT_GT(truck("Light").speedKmh(), 0);
-    seconds(5);
-    EXPECT_LT(truck("Light").speedKmh(), -5);
-    EXPECT_GT(truck("Light").speedKmh(), -truck("Light").reverseSpeed - 1);
+TEST_F(Trucks, BrakeThenReverseWithKeysOrButtons) {
+    struct Pedals {
+        const char* name;
+        std::function<void(bool)> gas, brake;
+    };
+    const std::vector<Pedals> cases = {
+        {"keys", [this](bool on) { on ? input.press("w") : input.release("w"); },
+         [this](bool on) { on ? input.press("s") : input.release("s"); }},
+        {"buttons", [this](bool on) { button("Gas").held = on; },
+         [this](bool on) { button("Brake").held = on; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(h.load("PhysicsYard"));
+        steps(30);
+        c.gas(true);
+        seconds(3);
+        const float driving = truck("Light").speedKmh();
+        c.gas(false);
+        c.brake(true);
+        seconds(1);
+        // About 6 m/s2 of braking for this truck.
+        EXPECT_LT(truck("Light").speedKmh(), driving - 18);
+        EXPECT_GT(truck("Light").speedKmh(), 0);
+        seconds(5);
+        EXPECT_LT(truck("Light").speedKmh(), -5);
+        EXPECT_GT(truck("Light").speedKmh(), -truck("Light").reverseSpeed - 1);
+        c.brake(false);
+    }
 }
 
 struct SteerCase {

@@ -10,6 +10,11 @@ set(ENV{XDG_DATA_HOME} "${WORK}/data")
 # No sound card on a test machine: SDL's silent driver, and llvmpipe for GL.
 set(ENV{SDL_AUDIODRIVER} "dummy")
 set(ENV{LIBGL_ALWAYS_SOFTWARE} "1")
+# SDL's own D-Bus leak (see scripts/lsan.supp), also when ctest runs outside scripts/test.
+if(NOT DEFINED ENV{LSAN_OPTIONS})
+  get_filename_component(supp "${CMAKE_CURRENT_LIST_DIR}/../../../scripts/lsan.supp" ABSOLUTE)
+  set(ENV{LSAN_OPTIONS} "suppressions=${supp}:print_suppressions=0")
+endif()
 set(shot "${WORK}/shot.png")
 set(common --content "${SOURCE}/tests/content" --profile "${WORK}/profile" --scene RenderTest)
 if(MODE STREQUAL "script")
@@ -31,8 +36,11 @@ execute_process(
           fire-button 1040 630 192 40 28 40
           panel 30 30 48 60 62 30
           road 560 600 73 75 80 30
-          image-top 40 630 32 96 208 30
-          image-bottom 40 690 240 192 32 30
+          image-top 40 630 106 64 160 30
+          image-bottom 40 690 64 160 80 30
+          tree-shadow 780 340 40 64 36 25
+          pond 900 262 98 145 152 30
+          minimap-pond 1200 70 63 121 125 30
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "pixels differ from what the scene should show:\n${out}${err}")
