@@ -44,9 +44,12 @@ double toNumber(const std::string& text) {
 std::pair<std::string_view, std::string_view> splitField(std::string_view s) {
     int depth = 0;
     for (std::size_t i = s.size(); i-- > 0;) {
-        if (s[i] == ']') ++depth;
-        else if (s[i] == '[') --depth;
-        else if (s[i] == '.' && depth == 0) return {s.substr(0, i), s.substr(i + 1)};
+        if (s[i] == ']')
+            ++depth;
+        else if (s[i] == '[')
+            --depth;
+        else if (s[i] == '.' && depth == 0)
+            return {s.substr(0, i), s.substr(i + 1)};
     }
     throw ConsoleError("expected TARGET.FIELD, got '" + std::string(s) + "'");
 }
@@ -70,7 +73,8 @@ std::size_t commentStart(std::string_view line) {
         if (line[i] == '"') quoted = !quoted;
         if (line[i] != '#' || quoted) continue;
         const bool first = line.find_first_not_of(" \t") == i;
-        const bool blankAfter = i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t' || line[i + 1] == '\r';
+        const bool blankAfter =
+            i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t' || line[i + 1] == '\r';
         if (first || blankAfter) return i;
     }
     return line.size();
@@ -121,8 +125,10 @@ Console::Args Console::split(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {
-            if (c == '"') quoted = false;
-            else word += c;
+            if (c == '"')
+                quoted = false;
+            else
+                word += c;
             continue;
         }
         if (c == '"') {
@@ -163,14 +169,16 @@ Object& Console::resolvePath(std::string_view path) {
 Component& Console::resolveTarget(std::string_view target) {
     const auto colon = target.rfind(':');
     if (colon == std::string_view::npos) {
-        if (!TypeRegistry::instance().find(target)) throw ConsoleError("unknown component type '" + std::string(target) + "'");
+        if (!TypeRegistry::instance().find(target))
+            throw ConsoleError("unknown component type '" + std::string(target) + "'");
         Component* c = engine_.findComponent(target);
         if (!c) throw ConsoleError("no " + std::string(target) + " in the scene");
         return *c;
     }
     Object& o = resolvePath(target.substr(0, colon));
     const std::string_view type = target.substr(colon + 1);
-    if (!TypeRegistry::instance().find(type)) throw ConsoleError("unknown component type '" + std::string(type) + "'");
+    if (!TypeRegistry::instance().find(type))
+        throw ConsoleError("unknown component type '" + std::string(type) + "'");
     Component* c = o.getByTypeName(type);
     if (!c) throw ConsoleError("'" + o.path() + "' has no " + std::string(type));
     return *c;
@@ -187,8 +195,8 @@ Console::FieldRef Console::resolveField(std::string_view targetDotField) {
         if (!ref.ops->element) throw ConsoleError("'" + std::string(name) + "' is not a list");
         const std::size_t n = ref.ops->size(ref.value);
         if (static_cast<std::size_t>(index) >= n)
-            throw ConsoleError("index " + std::to_string(index) + " past the end of " + std::string(name) + " (" +
-                               std::to_string(n) + ")");
+            throw ConsoleError("index " + std::to_string(index) + " past the end of " + std::string(name) +
+                               " (" + std::to_string(n) + ")");
         ref = {ref.ops->at(ref.value, index), ref.ops->element};
     }
     return ref;
@@ -255,14 +263,16 @@ std::string Console::answer(const Args& w, std::size_t first) {
         FieldRef f = resolveStatic(arg(1));
         return f.ops->format(f.value);
     }
-    if (q == "enabled") return exactly(2, "enabled TARGET"), resolveTarget(arg(1)).enabled() ? "true" : "false";
+    if (q == "enabled")
+        return exactly(2, "enabled TARGET"), resolveTarget(arg(1)).enabled() ? "true" : "false";
     if (q == "pref") {
         exactly(2, "pref KEY");
         if (!services_.store) throw ConsoleError("no store");
         return services_.store->describe(arg(1)).value_or("missing");
     }
     if (q == "timescale") return exactly(1, "timescale"), formatFloat(engine_.time().timeScale());
-    if (q == "volume") return exactly(1, "volume"), formatFloat(services_.audio ? services_.audio->volume() : 1.0f);
+    if (q == "volume")
+        return exactly(1, "volume"), formatFloat(services_.audio ? services_.audio->volume() : 1.0f);
     if (q == "object") {
         exactly(2, "object PATH");
         Object* o = nullptr;
@@ -292,11 +302,13 @@ std::string Console::answer(const Args& w, std::size_t first) {
         exactly(1, "log");
         Log& log = engine_.log();
         std::string out;
-        for (std::size_t i = log.cursor(); i < log.lines().size(); ++i) out += (out.empty() ? "" : "\n") + log.lines()[i];
+        for (std::size_t i = log.cursor(); i < log.lines().size(); ++i)
+            out += (out.empty() ? "" : "\n") + log.lines()[i];
         log.setCursor(log.lines().size());
         return out;
     }
-    if (auto it = queries_.find(q); it != queries_.end()) return it->second(Args(w.begin() + first + 1, w.end()));
+    if (auto it = queries_.find(q); it != queries_.end())
+        return it->second(Args(w.begin() + first + 1, w.end()));
     throw ConsoleError("unknown query '" + q + "'");
 }
 
@@ -333,7 +345,8 @@ Console::Result Console::execute(std::string_view line) {
     if (cmd == "expect") {
         std::size_t op = 1;
         while (op < w.size() && w[op] != "=" && w[op] != "~") ++op;
-        if (op == w.size() || op == 1) throw ConsoleError("usage: expect QUERY = VALUE | expect QUERY ~ V... tol T");
+        if (op == w.size() || op == 1)
+            throw ConsoleError("usage: expect QUERY = VALUE | expect QUERY ~ V... tol T");
         const std::string got = answer(Args(w.begin() + 1, w.begin() + op), 0);
         if (w[op] == "=") {
             const std::string want = join(w, op + 1, w.size());
@@ -374,7 +387,8 @@ Console::Result Console::execute(std::string_view line) {
         auto [target, opName] = splitField(w[1]);
         Component& c = resolveTarget(target);
         const OpInfo* op = c.type() ? c.type()->op(opName) : nullptr;
-        if (!op) throw ConsoleError(std::string(c.typeName()) + " has no operation '" + std::string(opName) + "'");
+        if (!op)
+            throw ConsoleError(std::string(c.typeName()) + " has no operation '" + std::string(opName) + "'");
         if (op->takesInt && w.size() != 3) throw ConsoleError(op->name + " needs an integer argument");
         if (!op->takesInt && w.size() == 3) throw ConsoleError(op->name + " takes no argument");
         engine_.call(c, *op, w.size() == 3 ? toInt(w[2]) : 0);
@@ -390,7 +404,9 @@ Console::Result Console::execute(std::string_view line) {
         return {};
     }
     if (cmd == "set" || cmd == "set-static") {
-        if (w.size() < 3) throw ConsoleError("usage: " + cmd + (cmd == "set" ? " TARGET.FIELD VALUE" : " TYPE.FIELD VALUE"));
+        if (w.size() < 3)
+            throw ConsoleError("usage: " + cmd +
+                               (cmd == "set" ? " TARGET.FIELD VALUE" : " TYPE.FIELD VALUE"));
         FieldRef f = cmd == "set" ? resolveField(w[1]) : resolveStatic(w[1]);
         try {
             f.ops->parse(f.value, join(w, 2, w.size()), text);
@@ -402,15 +418,18 @@ Console::Result Console::execute(std::string_view line) {
     if (cmd == "pref-set" || cmd == "pref-set-text") {
         needArgs(w, 3, 3, cmd + " KEY VALUE");
         if (!services_.store) throw ConsoleError("no store");
-        if (cmd == "pref-set") services_.store->setInt(w[1], toInt(w[2]));
-        else services_.store->setText(w[1], w[2]);
+        if (cmd == "pref-set")
+            services_.store->setInt(w[1], toInt(w[2]));
+        else
+            services_.store->setText(w[1], w[2]);
         return {};
     }
     if (cmd == "place") {
         if (w.size() != 5 && w.size() != 8) throw ConsoleError("usage: place PATH X Y Z [PITCH YAW ROLL]");
         Object& o = resolvePath(w[1]);
         const Vec3 p(toNumber(w[2]), toNumber(w[3]), toNumber(w[4]));
-        const Quat r = w.size() == 8 ? fromEuler(Vec3(toNumber(w[5]), toNumber(w[6]), toNumber(w[7]))) : o.rotation();
+        const Quat r =
+            w.size() == 8 ? fromEuler(Vec3(toNumber(w[5]), toNumber(w[6]), toNumber(w[7]))) : o.rotation();
         o.place(p, r);
         return {};
     }
@@ -430,9 +449,12 @@ Console::Result Console::execute(std::string_view line) {
     if (cmd == "key") {
         needArgs(w, 3, 3, "key NAME down|up");
         if (!services_.input) throw ConsoleError("no input");
-        if (w[2] == "down") services_.input->press(w[1]);
-        else if (w[2] == "up") services_.input->release(w[1]);
-        else throw ConsoleError("usage: key NAME down|up");
+        if (w[2] == "down")
+            services_.input->press(w[1]);
+        else if (w[2] == "up")
+            services_.input->release(w[1]);
+        else
+            throw ConsoleError("usage: key NAME down|up");
         return {};
     }
     if (cmd == "axis") {
@@ -480,9 +502,12 @@ void Console::runInteractive(std::istream& in, std::ostream& out) {
     while (std::getline(in, line)) {
         try {
             const Result r = execute(line);
-            if (r.outcome == Outcome::Answer) out << r.text << '\n';
-            else if (r.outcome == Outcome::Failed) out << "FAIL: got " << r.text << '\n';
-            else if (!split(line).empty()) out << "ok\n";
+            if (r.outcome == Outcome::Answer)
+                out << r.text << '\n';
+            else if (r.outcome == Outcome::Failed)
+                out << "FAIL: got " << r.text << '\n';
+            else if (!split(line).empty())
+                out << "ok\n";
         } catch (const ConsoleError& e) {
             out << "error: " << e.what() << '\n';
         }

@@ -13,8 +13,10 @@ void Component::setEnabled(bool enabled) {
     enabled_ = enabled;
     Engine* e = object_ ? object_->engine() : nullptr;
     if (!e || destroyPending_) return;
-    if (enabled && !live_ && created_ && object_->activeInHierarchy()) e->goLive(*this);
-    else if (!enabled && live_) e->goDead(*this);
+    if (enabled && !live_ && created_ && object_->activeInHierarchy())
+        e->goLive(*this);
+    else if (!enabled && live_)
+        e->goDead(*this);
 }
 
 void Component::startSequence(std::string_view name, Sequence sequence) {

@@ -192,7 +192,9 @@ std::shared_ptr<Object> Engine::cloneTree(const Object& source) {
     return copy;
 }
 
-Object& Engine::spawn(const Object& source, Object* parent) { return adopt(cloneTree(source), parent, nullptr); }
+Object& Engine::spawn(const Object& source, Object* parent) {
+    return adopt(cloneTree(source), parent, nullptr);
+}
 
 Object& Engine::spawn(const Object& source, const Vec3& position, const Quat& rotation, Object* parent) {
     const std::pair<Vec3, Quat> pose{position, rotation};
@@ -312,8 +314,10 @@ void Engine::activationChanged(const std::vector<Object*>& objects) {
     for (Object* o : turnedOff) {
         auto comps = o->components_;
         for (auto& c : comps) {
-            if (c->live_) goDead(*c);
-            else stopSequences(*c);  // a disabled component may still run sequences
+            if (c->live_)
+                goDead(*c);
+            else
+                stopSequences(*c);  // a disabled component may still run sequences
         }
     }
     for (Object* o : turnedOn) {
@@ -414,13 +418,13 @@ void Engine::frame(double unscaledSeconds) {
     if (time_.fixedAccumulator_ < 0) time_.fixedAccumulator_ = 0;
     time_.inFixedStep_ = false;
 
-    runStarts();                                                                 // 3
-    runList(kFrameList, "onFrame", [](Component& c) { c.onFrame(); });          // 4
-    runDelayedCalls();                                                           // 5
-    runSequences();                                                              // 6
-    runList(kLateList, "onLateFrame", [](Component& c) { c.onLateFrame(); });   // 7
-    if (draw_) draw_();                                                          // 8
-    endOfFrame();                                                                // 9
+    runStarts();                                                               // 3
+    runList(kFrameList, "onFrame", [](Component& c) { c.onFrame(); });         // 4
+    runDelayedCalls();                                                         // 5
+    runSequences();                                                            // 6
+    runList(kLateList, "onLateFrame", [](Component& c) { c.onLateFrame(); });  // 7
+    if (draw_) draw_();                                                        // 8
+    endOfFrame();                                                              // 9
 }
 
 void Engine::runStarts() {
@@ -580,8 +584,9 @@ void Engine::runSequences() {
                          time_.time_ - s.waitStart + waitSlack(s.wait.seconds) >= s.wait.seconds;
         if (due) resume(s);
     }
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](const auto& s) { return !s->handle; }),
-                     sequences_.end());
+    sequences_.erase(
+        std::remove_if(sequences_.begin(), sequences_.end(), [](const auto& s) { return !s->handle; }),
+        sequences_.end());
 }
 
 void Engine::stopSequences(Component& owner) {
@@ -604,7 +609,8 @@ void Engine::stopSequences(Component& owner) {
 void Engine::invoke(Component& owner, std::string_view name, double delay) {
     const OpInfo* op = owner.type_ ? owner.type_->op(name) : nullptr;
     if (!op) {
-        log_.error(std::string(owner.typeName()) + " has no operation '" + std::string(name) + "' to call later");
+        log_.error(std::string(owner.typeName()) + " has no operation '" + std::string(name) +
+                   "' to call later");
         return;
     }
     const double due = time_.time_ + delay - std::abs(delay) * kFloatRounding;  // as for waits
@@ -673,7 +679,8 @@ std::string Engine::fieldName(const Component& component, const MissingReference
     return missing.listIndex ? "a list index " + std::to_string(missing.index) : "a reference";
 }
 
-void Engine::reportMissing(const Component& component, std::string_view operation, const MissingReference& missing) {
+void Engine::reportMissing(const Component& component, std::string_view operation,
+                           const MissingReference& missing) {
     const std::string field = fieldName(component, missing);
     const bool pastEnd = missing.listIndex;
     log_.error(std::string(component.typeName()) + "." + std::string(operation) + " on '" +

@@ -153,7 +153,8 @@ public:
     }
     // Calls a described operation (a button's wired call, a delayed call, the console).
     bool call(Component& component, const OpInfo& op, std::int32_t argument = 0);
-    void reportMissing(const Component& component, std::string_view operation, const MissingReference& missing);
+    void reportMissing(const Component& component, std::string_view operation,
+                       const MissingReference& missing);
     // Name of the field (or static field) at `address` on `component`, for error lines.
     std::string fieldName(const Component& component, const MissingReference& missing) const;
 

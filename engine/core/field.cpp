@@ -33,7 +33,8 @@ std::vector<float> parseFloats(std::string_view text) {
         while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '\t') ++j;
         if (j > i) {
             float f;
-            if (!parseFloat(text.substr(i, j - i), f)) throw FieldError("not a number: '" + std::string(text.substr(i, j - i)) + "'");
+            if (!parseFloat(text.substr(i, j - i), f))
+                throw FieldError("not a number: '" + std::string(text.substr(i, j - i)) + "'");
             out.push_back(f);
         }
         i = j;
@@ -43,12 +44,18 @@ std::vector<float> parseFloats(std::string_view text) {
 
 std::string describeJson(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return j.dump();
-        case Json::value_t::string: return "the text " + j.dump();
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return j.dump();
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return j.dump();
+        case Json::value_t::string:
+            return "the text " + j.dump();
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return j.dump();
     }
 }
 
@@ -56,7 +63,8 @@ namespace {
 
 template <int N>
 void readFloats(float (&out)[N], const Json& j, std::string_view what) {
-    if (!j.is_array() || j.size() != N) throw FieldError("expected " + std::string(what) + ", got " + describeJson(j));
+    if (!j.is_array() || j.size() != N)
+        throw FieldError("expected " + std::string(what) + ", got " + describeJson(j));
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) throw FieldError("expected " + std::string(what) + ", got " + j.dump());
         out[i] = j[i].get<float>();
@@ -119,7 +127,8 @@ void FieldCodec<Vec2>::parse(Vec2& v, std::string_view t, TextContext&) {
 
 void FieldCodec<Color>::read(Color& v, const Json& j, ReadContext&) {
     if (j.is_string()) {
-        if (!parseHexColor(j.get<std::string>(), v)) throw FieldError("expected a colour \"#rrggbb\", got " + j.dump());
+        if (!parseHexColor(j.get<std::string>(), v))
+            throw FieldError("expected a colour \"#rrggbb\", got " + j.dump());
         return;
     }
     if (j.is_array() && j.size() == 3) {

@@ -125,9 +125,12 @@ struct FieldCodec<bool> {
     }
     static std::string format(const bool& v) { return v ? "true" : "false"; }
     static void parse(bool& v, std::string_view t, TextContext&) {
-        if (t == "true" || t == "1") v = true;
-        else if (t == "false" || t == "0") v = false;
-        else throw FieldError("expected true or false, got '" + std::string(t) + "'");
+        if (t == "true" || t == "1")
+            v = true;
+        else if (t == "false" || t == "0")
+            v = false;
+        else
+            throw FieldError("expected true or false, got '" + std::string(t) + "'");
     }
     static void copy(bool& d, const bool& s, const RemapContext&) { d = s; }
 };
@@ -195,7 +198,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 // its type on that object.
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static constexpr std::string_view name = std::is_same_v<T, Object> ? "object reference" : "component reference";
+    static constexpr std::string_view name =
+        std::is_same_v<T, Object> ? "object reference" : "component reference";
 
     static bool bind(void* slot, Object* target, std::string& why) {
         auto& ref = *static_cast<Ref<T>*>(slot);
@@ -222,8 +226,10 @@ struct FieldCodec<Ref<T>> {
     static Object* target(const void* value) {
         T* t = static_cast<const Ref<T>*>(value)->get();
         if (!t) return nullptr;
-        if constexpr (std::is_same_v<T, Object>) return t;
-        else return &t->object();
+        if constexpr (std::is_same_v<T, Object>)
+            return t;
+        else
+            return &t->object();
     }
     static std::string format(const Ref<T>& v) {
         Object* o = target(&v);
@@ -245,8 +251,10 @@ struct FieldCodec<Ref<T>> {
             d.reset();
             return;
         }
-        if constexpr (std::is_same_v<T, Object>) d = Ref<Object>(ctx.mapObject(t));
-        else d = Ref<T>(static_cast<T*>(ctx.mapComponent(t)));
+        if constexpr (std::is_same_v<T, Object>)
+            d = Ref<Object>(ctx.mapObject(t));
+        else
+            d = Ref<T>(static_cast<T*>(ctx.mapComponent(t)));
     }
 };
 
@@ -274,7 +282,9 @@ struct ListCodec {
         }
         return out;
     }
-    static void parse(L&, std::string_view, TextContext&) { throw FieldError("a whole list cannot be set; set an element"); }
+    static void parse(L&, std::string_view, TextContext&) {
+        throw FieldError("a whole list cannot be set; set an element");
+    }
     static void copy(L& d, const L& s, const RemapContext& ctx) {
         d.clear();
         d.resize(s.size());
@@ -318,7 +328,9 @@ const FieldOps& fieldOps() {
             using E = typename T::value_type;
             o.element = &fieldOps<E>();
             o.size = [](const void* l) { return static_cast<const T*>(l)->size(); };
-            o.at = [](void* l, std::size_t i) -> void* { return &static_cast<T*>(l)->std::vector<E>::operator[](i); };
+            o.at = [](void* l, std::size_t i) -> void* {
+                return &static_cast<T*>(l)->std::vector<E>::operator[](i);
+            };
         }
         return o;
     }();

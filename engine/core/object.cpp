@@ -18,8 +18,10 @@ std::string Object::path() const {
 void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (engine_) engine_->activationChanged(*this);
-    else refreshActive(parent_ ? parent_->activeInHierarchy_ : inScene_);
+    if (engine_)
+        engine_->activationChanged(*this);
+    else
+        refreshActive(parent_ ? parent_->activeInHierarchy_ : inScene_);
 }
 
 void Object::refreshActive(bool parentActiveInHierarchy) {
@@ -109,8 +111,10 @@ void Object::translate(const Vec3& delta, Space space) {
 
 void Object::rotate(const Vec3& eulerDegrees, Space space) {
     const Quat turn = fromEuler(eulerDegrees);
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * turn);
-    else setRotation(turn * rotation());
+    if (space == Space::Self)
+        localRotation_ = glm::normalize(localRotation_ * turn);
+    else
+        setRotation(turn * rotation());
 }
 
 void Object::rotateAround(const Vec3& point, const Vec3& worldAxis, float degrees) {

@@ -70,7 +70,8 @@ public:
 
 private:
     std::size_t checkedIndex(std::ptrdiff_t i) const {
-        if (i < 0 || static_cast<std::size_t>(i) >= this->size()) throw MissingReference{this, true, i, this->size()};
+        if (i < 0 || static_cast<std::size_t>(i) >= this->size())
+            throw MissingReference{this, true, i, this->size()};
         return static_cast<std::size_t>(i);
     }
 };

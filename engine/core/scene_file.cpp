@@ -16,9 +16,9 @@ struct LoadError {
     std::string message;
 };
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
-                                                        "rotation", "scale", "components", "children", "keep",
-                                                        "template", "overrides"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer",    "active",
+                                                        "position", "rotation", "scale",    "components",
+                                                        "children", "keep",     "template", "overrides"};
 
 std::string lineColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1, column = 1;
@@ -87,7 +87,6 @@ void patchNode(Json& node, const Json& patch, const std::string& where) {
     }
 }
 
-
 }  // namespace
 
 // Builds objects from JSON nodes; friend of Object for the flags the file sets.
@@ -122,8 +121,8 @@ public:
     }
 
     void requestRef(void* slot, std::string path, RefBinder bind) override {
-        requests_.push_back({slot, std::move(path), bind, base_, &*files_.insert(file_).first, *fieldAt_.object,
-                             *fieldAt_.type, *fieldAt_.field});
+        requests_.push_back({slot, std::move(path), bind, base_, &*files_.insert(file_).first,
+                             *fieldAt_.object, *fieldAt_.type, *fieldAt_.field});
     }
 
 private:
@@ -142,7 +141,9 @@ private:
         std::string_view type;
         std::string_view field;
 
-        std::string where() const { return *file + ": object " + object + ", field " + std::string(type) + "." + std::string(field); }
+        std::string where() const {
+            return *file + ": object " + object + ", field " + std::string(type) + "." + std::string(field);
+        }
     };
     struct FieldAt {
         const std::string* object = nullptr;
@@ -182,10 +183,12 @@ private:
         for (int depth = 0; result.contains("template"); ++depth) {
             if (depth > 16) throw LoadError{file_ + ": object " + where + ": templates nest too deep"};
             const Json& name = result["template"];
-            if (!name.is_string()) throw LoadError{file_ + ": object " + where + ": \"template\" must be a name"};
+            if (!name.is_string())
+                throw LoadError{file_ + ": object " + where + ": \"template\" must be a name"};
             auto it = templateJson_.find(name.get<std::string>());
             if (it == templateJson_.end())
-                throw LoadError{file_ + ": object " + where + ": unknown template \"" + name.get<std::string>() + "\""};
+                throw LoadError{file_ + ": object " + where + ": unknown template \"" +
+                                name.get<std::string>() + "\""};
             Json merged = it->second.json;
             if (!merged.contains("name")) merged["name"] = it->first;
             const Json instance = result;
@@ -201,7 +204,8 @@ private:
 
     void applyOverrides(Json& root, const Json& overrides, const std::string& where) {
         if (!overrides.is_object())
-            throw LoadError{file_ + ": object " + where + ": \"overrides\" must be an object of path: changes"};
+            throw LoadError{file_ + ": object " + where +
+                            ": \"overrides\" must be an object of path: changes"};
         for (auto it = overrides.begin(); it != overrides.end(); ++it) {
             Json* target = &root;
             std::string_view path = it.key();
@@ -232,10 +236,11 @@ private:
         }
     }
 
-    std::shared_ptr<Object> build(const Json& raw, Object* parent, Object* base, const std::string& parentPath,
-                                  int depth) {
+    std::shared_ptr<Object> build(const Json& raw, Object* parent, Object* base,
+                                  const std::string& parentPath, int depth) {
         if (depth > 64) throw LoadError{file_ + ": objects nest too deep under " + parentPath};
-        if (!raw.is_object()) throw LoadError{file_ + ": under '" + parentPath + "': an object must be a JSON object"};
+        if (!raw.is_object())
+            throw LoadError{file_ + ": under '" + parentPath + "': an object must be a JSON object"};
         bool isInstance = false;
         // Messages about an instance name the instance itself (or its template while it has no name).
         auto text = [&](const char* key) -> std::string {
@@ -255,7 +260,8 @@ private:
         const bool named = node.contains("name") && node["name"].is_string();
         const std::string name = named ? node["name"].get<std::string>() : "";
         if (name.empty() || name.find('/') != std::string::npos)
-            throw LoadError{file_ + ": under '" + parentPath + "': every object needs a \"name\" without '/'"};
+            throw LoadError{file_ + ": under '" + parentPath +
+                            "': every object needs a \"name\" without '/'"};
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         // Error text is only built when something is wrong: loading is on the critical path.
         auto where = [&] { return file_ + ": object " + path; };
@@ -315,7 +321,8 @@ private:
             const std::string& key = it.key();
             if (key == "type") continue;
             if (key == "enabled") {
-                if (!it->is_boolean()) throw LoadError{where() + ", field " + typeName + ".enabled: expected true or false"};
+                if (!it->is_boolean())
+                    throw LoadError{where() + ", field " + typeName + ".enabled: expected true or false"};
                 comp.setEnabled(it->get<bool>());
                 continue;
             }
@@ -370,8 +377,8 @@ private:
     std::vector<std::shared_ptr<Object>>* roots_ = nullptr;
 };
 
-bool readSceneFile(const std::filesystem::path& file, const std::filesystem::path& contentRoot, SceneFile& out,
-                   std::string& error) {
+bool readSceneFile(const std::filesystem::path& file, const std::filesystem::path& contentRoot,
+                   SceneFile& out, std::string& error) {
     SceneFile staged;
     try {
         SceneBuilder builder(contentRoot);

@@ -37,7 +37,7 @@ struct SceneFile {
 };
 
 // Reads a scene; its objects are built but not attached to any engine.
-bool readSceneFile(const std::filesystem::path& file, const std::filesystem::path& contentRoot, SceneFile& out,
-                   std::string& error);
+bool readSceneFile(const std::filesystem::path& file, const std::filesystem::path& contentRoot,
+                   SceneFile& out, std::string& error);
 
 }  // namespace ic

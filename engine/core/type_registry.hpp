@@ -78,20 +78,22 @@ public:
     template <class M, class C>
     Describe& field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back(
-            {std::move(name), &fieldOps<M>(), [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
+        info_.fields.push_back({std::move(name), &fieldOps<M>(),
+                                [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
         return *this;
     }
     template <class C>
     Describe& op(std::string name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.ops.push_back({std::move(name), false, [fn](Component& c, std::int32_t) { (static_cast<T&>(c).*fn)(); }});
+        info_.ops.push_back(
+            {std::move(name), false, [fn](Component& c, std::int32_t) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class C>
     Describe& op(std::string name, void (C::*fn)(std::int32_t)) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.ops.push_back({std::move(name), true, [fn](Component& c, std::int32_t a) { (static_cast<T&>(c).*fn)(a); }});
+        info_.ops.push_back(
+            {std::move(name), true, [fn](Component& c, std::int32_t a) { (static_cast<T&>(c).*fn)(a); }});
         return *this;
     }
     template <class M>

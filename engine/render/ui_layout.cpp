@@ -24,6 +24,15 @@ const Widget* ownWidget(const Object& o) {
     return nullptr;
 }
 
+// Sort key among siblings: the object's own widget order, or for a plain grouping object
+// (a panel root, a service's overlay root) the front-most order found beneath it.
+int drawOrder(const Object& o) {
+    if (const Widget* w = ownWidget(o)) return w->order;
+    int order = 0;
+    for (const auto& k : o.children()) order = std::max(order, drawOrder(*k));
+    return order;
+}
+
 UiRect place(const Widget& w, const UiRect& parent) {
     const Vec2 centre = parent.min + parent.size() * w.anchor + w.position;
     return {centre - w.size * 0.5f, centre + w.size * 0.5f};
@@ -44,11 +53,8 @@ void walk(const Object& o, const UiRect& parentRect,
     std::vector<const Object*> kids;
     kids.reserve(o.children().size());
     for (const auto& k : o.children()) kids.push_back(k.get());
-    auto orderOf = [](const Object* k) {
-        const Widget* w = ownWidget(*k);
-        return w ? w->order : 0;
-    };
-    std::stable_sort(kids.begin(), kids.end(), [&](auto* a, auto* b) { return orderOf(a) < orderOf(b); });
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](auto* a, auto* b) { return drawOrder(*a) < drawOrder(*b); });
     for (const Object* k : kids) walk(*k, rect, fn);
 }
 
@@ -68,11 +74,8 @@ void forEachWidget(const Engine& engine, const Canvas& canvas,
     const UiRect screen{{0, 0}, canvas.size};
     std::vector<const Object*> roots;
     for (const auto& r : engine.roots()) roots.push_back(r.get());
-    auto orderOf = [](const Object* k) {
-        const Widget* w = ownWidget(*k);
-        return w ? w->order : 0;
-    };
-    std::stable_sort(roots.begin(), roots.end(), [&](auto* a, auto* b) { return orderOf(a) < orderOf(b); });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](auto* a, auto* b) { return drawOrder(*a) < drawOrder(*b); });
     for (const Object* r : roots) walk(*r, screen, fn);
 }
 
@@ -83,11 +86,16 @@ Button* buttonAt(const Engine& engine, const Canvas& canvas, Vec2 point) {
     };
     std::vector<Hit> drawn;
     forEachWidget(engine, canvas, [&](const Widget& w, const UiRect& r) {
-        if (dynamic_cast<const Button*>(&w) || dynamic_cast<const ModalLayer*>(&w)) drawn.push_back({&w, r});
+        const auto* image = dynamic_cast<const Image*>(&w);
+        if (dynamic_cast<const Button*>(&w) || dynamic_cast<const ModalLayer*>(&w) ||
+            (image && image->blocksTaps))
+            drawn.push_back({&w, r});
     });
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         if (dynamic_cast<const ModalLayer*>(it->widget)) return nullptr;
-        if (it->rect.contains(point)) return const_cast<Button*>(static_cast<const Button*>(it->widget));
+        if (!it->rect.contains(point)) continue;
+        if (dynamic_cast<const Image*>(it->widget)) return nullptr;
+        return const_cast<Button*>(static_cast<const Button*>(it->widget));
     }
     return nullptr;
 }

@@ -126,7 +126,7 @@ void Label::describe(Describe<Label>& d) {
 
 void Image::describe(Describe<Image>& d) {
     d.inherit<Widget>();
-    d.field("color", &Image::color).field("file", &Image::file);
+    d.field("color", &Image::color).field("file", &Image::file).field("blocksTaps", &Image::blocksTaps);
 }
 
 IC_REGISTER_COMPONENT(Button);

@@ -87,6 +87,8 @@ public:
     // Colour and alpha; with `file` empty the image is a plain coloured rectangle.
     Color color{1, 1, 1, 1};
     std::string file;
+    // Takes a tap at its place so the buttons behind it do not get it (a lock over a level button).
+    bool blocksTaps = false;
 
     static void describe(Describe<Image>& d);
 };

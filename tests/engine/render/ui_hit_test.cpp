@@ -110,3 +110,48 @@ TEST_F(Taps, ARefusingOrInactiveButtonDoesNotPress) {
 
 }  // namespace
 }  // namespace ic
+
+namespace ic {
+namespace {
+
+// A plain grouping root (a service's overlay, kept across loads and so first in scene
+// order) stands in front of later roots when a widget beneath it has a higher order.
+TEST(DrawOrder, AGroupingObjectTakesTheFrontMostOrderBeneathIt) {
+    Engine engine;
+    auto button = [&](const char* name, Object* parent, Vec2 size, std::int32_t order) {
+        auto& b = engine.createObject(name, parent).addComponent<Button>();
+        b.size = size;
+        b.order = order;
+    };
+    Object& service = engine.createObject("Service");
+    button("Strip", &engine.createObject("Banner", &service), {400, 80}, 50);
+    button("Backdrop", nullptr, kReferenceCanvas, 0);
+    const Canvas canvas = Canvas::forScreen(kReferenceCanvas);
+    const Button* hit = buttonAt(engine, canvas, {640, 360});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->object().name(), "Strip");
+    EXPECT_EQ(buttonAt(engine, canvas, {100, 100})->object().name(), "Backdrop");
+}
+
+// A lock drawn over a level button takes the tap only while it is shown and marked so.
+TEST(DrawOrder, AnImageThatBlocksTapsShieldsTheButtonUnderIt) {
+    Engine engine;
+    auto& level = engine.createObject("Level2").addComponent<Button>();
+    level.size = {180, 120};
+    Object& lock = engine.createObject("Lock", &level.object());
+    auto& image = lock.addComponent<Image>();
+    image.size = {180, 120};
+    const Canvas canvas = Canvas::forScreen(kReferenceCanvas);
+    auto hit = [&] {
+        const Button* b = buttonAt(engine, canvas, {640, 360});
+        return b ? b->object().name() : std::string("none");
+    };
+    EXPECT_EQ(hit(), "Level2");  // a plain image lets taps through
+    image.blocksTaps = true;
+    EXPECT_EQ(hit(), "none");
+    lock.setActive(false);  // the level is opened
+    EXPECT_EQ(hit(), "Level2");
+}
+
+}  // namespace
+}  // namespace ic
