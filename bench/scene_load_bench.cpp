@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "bench/temp_dir.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_file.hpp"
 #include "engine/ui/widgets.hpp"
+#include "tests/support/scratch.hpp"
 
 namespace ic::bench {
 
@@ -84,7 +84,7 @@ std::size_t objectCount(const Engine& engine) {
 // Engine::loadSceneNow into a fresh engine: read, build, resolve references, attach and
 // run the created hooks. Tearing the engine down afterwards is not timed.
 void BM_LoadScene(benchmark::State& state) {
-    TempDir dir;
+    test::TempDir dir;
     writeContent(dir.path(), static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,7 +109,7 @@ BENCHMARK(BM_LoadScene)->ArgName("roots")->Arg(50)->Arg(5000)->Unit(benchmark::k
 
 // The file alone: parse, build the objects and resolve references, without an engine.
 void BM_ReadSceneFile(benchmark::State& state) {
-    TempDir dir;
+    test::TempDir dir;
     writeContent(dir.path(), static_cast<int>(state.range(0)));
     const auto file = dir.path() / "scenes" / "Big.json";
     for (auto _ : state) {
@@ -129,7 +129,7 @@ BENCHMARK(BM_ReadSceneFile)->ArgName("roots")->Arg(50)->Arg(5000)->Unit(benchmar
 // Loading the scene again over itself: the old scene's teardown plus the new load. Each
 // load is followed by one untimed frame, as in the game, so the components have started.
 void BM_ReloadScene(benchmark::State& state) {
-    TempDir dir;
+    test::TempDir dir;
     writeContent(dir.path(), static_cast<int>(state.range(0)));
     Engine engine;
     engine.setContentRoot(dir.path());

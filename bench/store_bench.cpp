@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "bench/temp_dir.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/store.hpp"
+#include "tests/support/scratch.hpp"
 
 namespace ic::bench {
 
 // The same key written again and again, as the points counter is.
 void BM_StoreSetInt(benchmark::State& state) {
-    TempDir dir;
+    test::TempDir dir;
     Log log;
     Store store(dir.path() / "profile", log);
     if (!store.persistent()) {
@@ -27,7 +27,7 @@ BENCHMARK(BM_StoreSetInt)->Unit(benchmark::kMicrosecond);
 
 // A new key each time (first purchase of each truck).
 void BM_StoreSetIntNewKey(benchmark::State& state) {
-    TempDir dir;
+    test::TempDir dir;
     Log log;
     Store store(dir.path() / "profile", log);
     if (!store.persistent()) {

@@ -1,4 +1,5 @@
 #include "engine/store/store.hpp"
+#include "tests/support/scratch.hpp"
 
 #include "engine/core/log.hpp"
 
@@ -38,22 +39,7 @@ unsigned modeOf(const fs::path& path) {
     return st.st_mode & 07777;
 }
 
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
-public:
-    ~EnvGuard() {
-        for (auto& [name, value] : saved_)
-            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-    }
-    void set(const std::string& name, const char* value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using ic::test::EnvGuard;
 
 class StoreTest : public testing::Test {
 protected:
