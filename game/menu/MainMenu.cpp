@@ -8,6 +8,7 @@
 #include "game/ads/AdManager.hpp"
 #include "game/flow/links.hpp"
 #include "game/flow/progress.hpp"
+#include "game/menu/purchase.hpp"
 #include "game/play/GameUI.hpp"
 
 namespace ic::game {
@@ -359,16 +360,13 @@ void MainMenu::onBuyCar() { unlock_car_dialog->setActive(true); }
 
 void MainMenu::onYes() {
     const CarDetails& r = carDetailList[vehicle_no];
-    Store& s = store(*this);
-    const std::int32_t balance = s.getInt(keys::Score);
-    if (balance < r.PRICE()) {
+    const auto balance = buyVehicle(store(*this), keys::Score, r);
+    if (!balance) {
         notenoughdlg->setActive(true);
         unlock_car_dialog->setActive(false);
         return;
     }
-    s.setInt(keys::Score, balance - r.PRICE());
-    s.setText(keys::car(r.ID()), keys::bought);
-    ScoreText->text = std::to_string(balance - r.PRICE());
+    ScoreText->text = std::to_string(*balance);
     pricelabels[r.ID()]->setActive(false);
     unlock_car_dialog->setActive(false);
     BuyButton->setActive(false);

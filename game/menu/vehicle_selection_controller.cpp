@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/store/store.hpp"
 #include "game/flow/progress.hpp"
+#include "game/menu/purchase.hpp"
 
 namespace ic::game {
 
@@ -84,16 +85,13 @@ void vehicle_selection_controller::onBuyCar() { unlock_car_dialog->setActive(tru
 
 void vehicle_selection_controller::onYes() {
     const CarDetails& r = carDetailList[vehicle_no];
-    Store& s = store(*this);
-    const std::int32_t balance = s.getInt(keys::coins);
-    if (balance < r.PRICE()) {
+    const auto balance = buyVehicle(store(*this), keys::coins, r);
+    if (!balance) {
         notenoughdlg->setActive(true);
         unlock_car_dialog->setActive(false);
         return;
     }
-    s.setInt(keys::coins, balance - r.PRICE());
-    s.setText(keys::car(r.ID()), keys::bought);
-    coins->text = std::to_string(balance - r.PRICE());
+    coins->text = std::to_string(*balance);
     pricelabels[r.ID()]->setActive(false);
     unlock_car_dialog->setActive(false);
     car_price->text.clear();

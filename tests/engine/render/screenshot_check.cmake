@@ -3,18 +3,7 @@
 #   cmake -DGAME=... -DPROBE=... -DSOURCE=... -DWORK=... -DMODE=option|script -P screenshot_check.cmake
 # The script mode runs render_shot.con in the window, which takes the picture with the
 # console's `screenshot` (into the work folder, where the game runs).
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/profile" "${WORK}/config" "${WORK}/data")
-set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
-set(ENV{XDG_DATA_HOME} "${WORK}/data")
-# No sound card on a test machine: SDL's silent driver, and llvmpipe for GL.
-set(ENV{SDL_AUDIODRIVER} "dummy")
-set(ENV{LIBGL_ALWAYS_SOFTWARE} "1")
-# SDL's own D-Bus leak (see scripts/lsan.supp), also when ctest runs outside scripts/test.
-if(NOT DEFINED ENV{LSAN_OPTIONS})
-  get_filename_component(supp "${CMAKE_CURRENT_LIST_DIR}/../../../scripts/lsan.supp" ABSOLUTE)
-  set(ENV{LSAN_OPTIONS} "suppressions=${supp}:print_suppressions=0")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/window_env.cmake")
 set(shot "${WORK}/shot.png")
 set(common --content "${SOURCE}/tests/content" --profile "${WORK}/profile" --scene RenderTest)
 if(MODE STREQUAL "script")

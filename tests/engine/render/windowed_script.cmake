@@ -1,17 +1,7 @@
 # A console script run in the game window under Xvfb answers exactly as it does headless
 # (NAME.out beside it): the window steps the same fixed frames and adds nothing to game state.
 #   cmake -DGAME=... -DSCRIPT=... -DWORK=... -P windowed_script.cmake
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/profile" "${WORK}/config" "${WORK}/data")
-set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
-set(ENV{XDG_DATA_HOME} "${WORK}/data")
-set(ENV{SDL_AUDIODRIVER} "dummy")
-set(ENV{LIBGL_ALWAYS_SOFTWARE} "1")
-# SDL's own D-Bus leak (see scripts/lsan.supp), also when ctest runs outside scripts/test.
-if(NOT DEFINED ENV{LSAN_OPTIONS})
-  get_filename_component(supp "${CMAKE_CURRENT_LIST_DIR}/../../../scripts/lsan.supp" ABSOLUTE)
-  set(ENV{LSAN_OPTIONS} "suppressions=${supp}:print_suppressions=0")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/window_env.cmake")
 execute_process(
   COMMAND xvfb-run -a -s "-screen 0 1280x720x24" "${GAME}" --content tests/content --profile "${WORK}/profile"
           --script "${SCRIPT}"
