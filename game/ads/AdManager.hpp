@@ -56,4 +56,10 @@ private:
     bool standsDown_ = false;
 };
 
+// Asks the facade, when there is one, for an advertisement; without one the caller's
+// other steps stand and the request is dropped.
+inline void advertising(void (AdManager::*show)()) {
+    if (AdManager* ads = AdManager::Instance.get()) (ads->*show)();
+}
+
 }  // namespace ic::game

@@ -27,11 +27,6 @@ std::int32_t MainMenu::y = 0;
 
 namespace {
 
-// Asks the facade, when there is one, for an advertisement; without one the menu carries on.
-void advertising(void (AdManager::*show)()) {
-    if (AdManager* ads = AdManager::Instance.get()) (ads->*show)();
-}
-
 Store& store(const Component& c) { return *c.engine().service<Store>(); }
 
 }  // namespace

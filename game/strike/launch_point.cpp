@@ -1,0 +1,23 @@
+#include "game/strike/launch_point.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/physics/physics_body.hpp"
+#include "game/play/GameUI.hpp"
+
+namespace ic::game::launch_point {
+
+void holdTruck(Object& truck) {
+    Ref<PhysicsBody> body = truck.get<PhysicsBody>();
+    body->setKinematic(true);
+}
+
+void hitMine(Component& self, const Object& wreck) {
+    Object& truck = self.object();
+    self.engine().spawn(wreck, truck.position(), truck.rotation());
+    self.engine().destroy(truck);
+    GameUI::instance->levelfailedMine();
+}
+
+void hitWater() { GameUI::instance->levelfailed(); }
+
+}  // namespace ic::game::launch_point
