@@ -28,16 +28,12 @@ void Truck1ArrowTrigger::describe(Describe<Truck1ArrowTrigger>& d) {
 }
 
 void Truck1ArrowTrigger::onTriggerEnter(Object& other) {
-    if (other.tag() == "ArrowTrigger") {
+    launch_point::react(*this, other, Dummy, [this] {
         GameTimer->setActive(false);
         launch_point::holdTruck(*rb);
         targetSelectorCamera->setActive(true);
         GameUI::instance->SelectionPenalActivation();
-    } else if (other.tag() == "RoadMine") {
-        launch_point::hitMine(*this, *Dummy);
-    } else if (other.tag() == "WaterTrigger") {
-        launch_point::hitWater();
-    }
+    });
 }
 
 void Truck1ArrowTrigger::SelectTargetButton() { GameUI::instance->FirePanelActivation(); }

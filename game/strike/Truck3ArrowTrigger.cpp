@@ -24,16 +24,8 @@ void Truck3ArrowTrigger::describe(Describe<Truck3ArrowTrigger>& d) {
 }
 
 void Truck3ArrowTrigger::onTriggerEnter(Object& other) {
-    if (other.tag() == "ArrowTrigger") {
-        GameTimer->setActive(false);
-        launch_point::holdTruck(*rb);
-        GameUI::instance->FirePanelActivation();
-        camera0->setActive(true);
-    } else if (other.tag() == "RoadMine") {
-        launch_point::hitMine(*this, *Dummy);
-    } else if (other.tag() == "WaterTrigger") {
-        launch_point::hitWater();
-    }
+    launch_point::react(*this, other, Dummy,
+                        [this] { launch_point::openFireControls(GameTimer, rb, camera0); });
 }
 
 void Truck3ArrowTrigger::ArrowAnim(std::int32_t) {
