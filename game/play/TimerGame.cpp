@@ -1,5 +1,6 @@
 #include "game/play/TimerGame.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,11 @@
 
 namespace ic::game {
 
+namespace {
+// Relative rounding of lengths summed from 32-bit frame times, as the clock's waits allow.
+constexpr double kRounding = 1e-6;
+}  // namespace
+
 void TimerGame::describe(Describe<TimerGame>& d) {
     d.field("TimerText", &TimerGame::TimerText)
         .field("TimerText2", &TimerGame::TimerText2)
@@ -18,10 +24,11 @@ void TimerGame::describe(Describe<TimerGame>& d) {
 }
 
 std::string TimerGame::format(float remaining) {
-    // In double, so a remainder just below zero cannot round up to a 60th second.
     const double left = remaining;
     const auto minutes = static_cast<std::int32_t>(std::floor(left / 60));
-    const auto secs = static_cast<std::int32_t>(std::floor(left - minutes * 60.0));
+    // A remainder a hair below zero still rounds up to 60 when the minute is added back
+    // (even in double); the seconds of a floored minute are 59 at most.
+    const auto secs = std::min(static_cast<std::int32_t>(std::floor(left - minutes * 60.0)), 59);
     // Two digits after the sign, as -01:59.
     char text[32];
     std::snprintf(text, sizeof text, "%s%02d:%02d", minutes < 0 ? "-" : "", minutes < 0 ? -minutes : minutes,
@@ -32,13 +39,20 @@ std::string TimerGame::format(float remaining) {
 void TimerGame::onStart() {
     time().setTimeScale(1);
     Timer = LevelTime[MainMenu::levelnum - 1];
+    left_ = Timer;
+    allowance_ = Timer;
 }
 
+// Counted in double and tested with the game clock's own float rounding, so an
+// allowance of a whole number of frames runs out in exactly that frame (summing float
+// frame lengths into a float would miss it by one frame at some frame lengths).
 void TimerGame::onFrame() {
-    Timer -= time().deltaTime();
+    if (Timer != static_cast<float>(left_)) left_ = Timer;  // set from outside
+    left_ -= time().deltaTime();
+    Timer = static_cast<float>(left_);
     TimerText->text = format(Timer);
     TimerText2->text = format(Timer);
-    if (!(Timer > 0)) GameUI::instance->TimeUplevelfailed();
+    if (!(left_ > std::max(allowance_, 1.0) * kRounding)) GameUI::instance->TimeUplevelfailed();
 }
 
 IC_REGISTER_COMPONENT(TimerGame);

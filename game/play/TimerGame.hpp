@@ -25,6 +25,10 @@ public:
 
     void onStart() override;
     void onFrame() override;
+
+private:
+    double left_ = 0;       // the count itself; Timer shows it
+    double allowance_ = 0;  // what the level started with
 };
 
 }  // namespace ic::game
