@@ -17,7 +17,8 @@ void TouchArea::describe(Describe<TouchArea>& d) {
         .field("ZoomAxis", &TouchArea::ZoomAxis)
         .field("Sensitivity", &TouchArea::Sensitivity)
         .field("ZoomSensitivity", &TouchArea::ZoomSensitivity)
-        .field("TapKey", &TouchArea::TapKey);
+        .field("TapKey", &TouchArea::TapKey)
+        .field("Stick", &TouchArea::Stick);
 }
 
 void TouchArea::onEnable() {
@@ -37,6 +38,7 @@ void TouchArea::onEnable() {
     a.sensitivity = Sensitivity;
     a.zoomSensitivity = ZoomSensitivity;
     a.tapKey = TapKey;
+    a.stick = Stick;
     registered_ = a.name;
     input->touchLayer().addArea(std::move(a));
 }

@@ -5,7 +5,7 @@
 //
 //   { "type": "TouchArea", "Name": "orbit", "Min": [0.3, 0], "Max": [1, 1],
 //     "XAxis": "Mouse X", "YAxis": "Mouse Y", "ZoomAxis": "Mouse ScrollWheel",
-//     "Sensitivity": 0.1, "ZoomSensitivity": 0.01, "TapKey": "" }
+//     "Sensitivity": 0.1, "ZoomSensitivity": 0.01, "TapKey": "", "Stick": false }
 
 #include <string>
 
@@ -28,6 +28,7 @@ public:
     float Sensitivity = 0.1f;
     float ZoomSensitivity = 0.01f;
     std::string TapKey;
+    bool Stick = false;  // an on-screen wheel or joystick: the finger's offset, held
 
     void onEnable() override;
     void onDisable() override;

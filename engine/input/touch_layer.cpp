@@ -46,14 +46,27 @@ void TouchLayer::update() {
         if (t.phase != TouchPhase::Began) continue;
         for (std::size_t i = 0; i < areas_.size(); ++i)
             if (inside(areas_[i], t.position)) {
-                held_.push_back({t.id, i});
+                held_.push_back({t.id, i, t.position});
                 if (!areas_[i].tapKey.empty()) taps_.push_back(areas_[i].tapKey);
                 break;
             }
     }
 
+    const Vec2 screen = input_.screenSize();
     for (std::size_t i = 0; i < areas_.size(); ++i) {
         const Area& a = areas_[i];
+        if (a.stick) {
+            for (const auto& h : held_) {
+                const Touch* t = h.area == i ? input_.touch(h.touchId) : nullptr;
+                if (!t || t->phase == TouchPhase::Ended) continue;
+                const Vec2 half = (a.max - a.min) * screen * 0.5f;
+                const Vec2 offset = t->position - h.landed;
+                if (half.x > 0) add(a.xAxis, std::clamp(offset.x / half.x, -1.0f, 1.0f));
+                if (half.y > 0) add(a.yAxis, std::clamp(offset.y / half.y, -1.0f, 1.0f));
+                break;  // one finger steers
+            }
+            continue;
+        }
         std::vector<const Touch*> mine;
         for (const auto& h : held_)
             if (h.area == i)

@@ -4,7 +4,10 @@
 // lifts (even when it slides out); its movement each frame, times the area's
 // sensitivity, is the area's X and Y axes. Two fingers in one area pinch: the
 // change of their spread feeds the area's zoom axis. An area may also stand for a
-// key: a tap in it reads as that key going down this frame.
+// key: a tap in it reads as that key going down this frame. A stick area (an on-screen
+// steering wheel or joystick) reports where its finger is instead of how it moved: the
+// offset from where the finger landed, over half the area's size, -1..1 on each axis,
+// held while the finger stays down (the mouse's stand-in touch counts here).
 //
 // axis() and keyDown() add the real mouse and keyboard, so the same camera works
 // on a desktop: axis("Mouse X") is the areas' drag plus Input's "Mouse X". The
@@ -33,6 +36,7 @@ public:
         float sensitivity = 0.1f;       // axis units per pixel of drag
         float zoomSensitivity = 0.01f;  // axis units per pixel of pinch spread
         std::string tapKey;             // empty: taps are no key
+        bool stick = false;             // report the finger's offset, not its movement
     };
 
     explicit TouchLayer(Input& input) : input_(input) {}
@@ -53,6 +57,7 @@ private:
     struct Held {
         int touchId;
         std::size_t area;
+        Vec2 landed{0, 0};  // where the finger came down
     };
     bool inside(const Area& a, Vec2 position) const;
 

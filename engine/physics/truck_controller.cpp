@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/touch_layer.hpp"
 #include "engine/physics/bullet_math.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -37,9 +38,12 @@ struct TruckRaycaster : btVehicleRaycaster {
     btRigidBody* (*bodyOf)(PhysicsWorld&, const Collider&);
 };
 
-bool held(const Ref<Button>& b) {
-    Button* button = b.get();
-    return button && button->held && button->object().activeInHierarchy();
+bool held(const List<Ref<Button>>& buttons) {
+    for (const Ref<Button>& b : buttons) {
+        Button* button = b.get();
+        if (button && button->held && button->object().activeInHierarchy()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -47,6 +51,32 @@ bool held(const Ref<Button>& b) {
 void DriveSettings::describe(Describe<DriveSettings>& d) {
     d.staticField("tiltSteering", &DriveSettings::tiltSteering)
         .staticField("steeringWheel", &DriveSettings::steeringWheel);
+    d.field("startMode", &DriveSettings::startMode);
+    d.op("SteerWithButtons", &DriveSettings::SteerWithButtons)
+        .op("SteerWithWheel", &DriveSettings::SteerWithWheel)
+        .op("SteerWithTilt", &DriveSettings::SteerWithTilt);
+}
+
+void DriveSettings::onStart() {
+    if (startMode == "buttons")
+        SteerWithButtons();
+    else if (startMode == "wheel")
+        SteerWithWheel();
+    else if (startMode == "tilt")
+        SteerWithTilt();
+    else if (!startMode.empty())
+        log().error("DriveSettings on '" + object().path() + "': startMode \"" + startMode +
+                    "\" is not buttons, wheel or tilt");
+}
+
+void DriveSettings::SteerWithButtons() { tiltSteering = steeringWheel = false; }
+void DriveSettings::SteerWithWheel() {
+    tiltSteering = false;
+    steeringWheel = true;
+}
+void DriveSettings::SteerWithTilt() {
+    tiltSteering = true;
+    steeringWheel = false;
 }
 
 IC_REGISTER_COMPONENT(DriveSettings);
@@ -76,10 +106,10 @@ void TruckController::describe(Describe<TruckController>& d) {
         .field("frontRight", &TruckController::frontRight)
         .field("rearLeft", &TruckController::rearLeft)
         .field("rearRight", &TruckController::rearRight)
-        .field("gasButton", &TruckController::gasButton)
-        .field("brakeButton", &TruckController::brakeButton)
-        .field("steerLeftButton", &TruckController::steerLeftButton)
-        .field("steerRightButton", &TruckController::steerRightButton)
+        .field("gasButtons", &TruckController::gasButtons)
+        .field("brakeButtons", &TruckController::brakeButtons)
+        .field("steerLeftButtons", &TruckController::steerLeftButtons)
+        .field("steerRightButtons", &TruckController::steerRightButtons)
         .field("wheelAxis", &TruckController::wheelAxis)
         .field("tiltAxis", &TruckController::tiltAxis);
 }
@@ -166,13 +196,13 @@ void TruckController::onFixedStep() {
         if (DriveSettings::tiltSteering)
             steer += in->axis(tiltAxis);
         else if (DriveSettings::steeringWheel)
-            steer += in->axis(wheelAxis);
+            steer += in->touchLayer().axis(wheelAxis);
     }
-    if (held(gasButton)) pedal += 1;
-    if (held(brakeButton)) pedal -= 1;
+    if (held(gasButtons)) pedal += 1;
+    if (held(brakeButtons)) pedal -= 1;
     if (!DriveSettings::tiltSteering && !DriveSettings::steeringWheel) {
-        if (held(steerLeftButton)) steer -= 1;
-        if (held(steerRightButton)) steer += 1;
+        if (held(steerLeftButtons)) steer -= 1;
+        if (held(steerRightButtons)) steer += 1;
     }
     drive(std::clamp(pedal, -1.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f), handBrake, time().fixedDeltaTime());
 }

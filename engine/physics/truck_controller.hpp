@@ -6,9 +6,11 @@
 // Controls, read every fixed step while the component is enabled:
 //   keys   w / up: throttle, s / down: brake, then reverse once stopped,
 //          a / left and d / right: steer, space: hand brake (rear wheels);
-//   screen gasButton and brakeButton held down; steering by DriveSettings: tilt (the axis
-//          named tiltAxis, -1..1), the on-screen wheel (the axis named wheelAxis, -1..1),
-//          or, with both flags off, steerLeftButton and steerRightButton held down.
+//   screen any of gasButtons and brakeButtons held down (one set per on-screen layout;
+//          a button counts only while it is active in the hierarchy); steering by
+//          DriveSettings: tilt (the axis named tiltAxis, -1..1), the on-screen wheel (the
+//          touch layer's axis named wheelAxis, -1..1: a stick area or a set axis), or,
+//          with both flags off, steerLeftButtons and steerRightButtons held down.
 // Disabling the component stops it listening at once; the truck then brakes to a halt.
 //
 // Units: forces in newtons, speeds in km/h, angles in degrees, lengths in metres.
@@ -32,12 +34,24 @@ class Button;
 class PhysicsWorld;
 
 // The steering mode shared by every truck, kept across scene loads. Both flags off:
-// the steering buttons steer.
+// the steering buttons steer. A scene whose controls offer only one mode says so with
+// `startMode`, so a mode picked in another scene's layout cannot leave its buttons dead.
 class DriveSettings : public Component {
 public:
     static void describe(Describe<DriveSettings>& d);
     static inline bool tiltSteering = false;
     static inline bool steeringWheel = false;
+
+    // The mode a scene starts with, set when this component starts: "buttons", "wheel" or
+    // "tilt"; empty keeps the mode of the previous scene.
+    std::string startMode;
+
+    void onStart() override;
+
+    // For buttons that switch the steering mode.
+    void SteerWithButtons();
+    void SteerWithWheel();
+    void SteerWithTilt();
 };
 
 class TruckController : public Component {
@@ -67,7 +81,7 @@ public:
 
     // Wheels and on-screen controls from the scene data.
     Ref<Object> frontLeft, frontRight, rearLeft, rearRight;
-    Ref<Button> gasButton, brakeButton, steerLeftButton, steerRightButton;
+    List<Ref<Button>> gasButtons, brakeButtons, steerLeftButtons, steerRightButtons;
     std::string wheelAxis = "SteeringWheel";
     std::string tiltAxis = "Tilt";
 

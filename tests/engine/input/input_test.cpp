@@ -163,6 +163,40 @@ TEST_F(TouchLayerTest, MouseStandInTapsButLeavesDragsToTheMouseAxes) {
     EXPECT_FLOAT_EQ(layer.axis("Mouse X"), 3.0f);  // counted once, not twice
 }
 
+// A wheel reports where its finger is, from where it landed, while it is held; the
+// mouse's stand-in touch steers it as well, since the mouse axes carry no such offset.
+TEST_F(TouchLayerTest, StickAreaHoldsTheFingersOffsetFromWhereItLanded) {
+    TouchLayer::Area wheel;
+    wheel.name = "wheel";
+    wheel.min = {0, 0};
+    wheel.max = {0.4f, 0.4f};  // 400 x 200 pixels: full lock 200 and 100 pixels away
+    wheel.xAxis = "Steer";
+    wheel.yAxis = "Lift";
+    wheel.stick = true;
+    in.touchLayer().addArea(wheel);
+    const TouchLayer& layer = in.touchLayer();
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "finger");
+        in.touchDown(0, 150, 80, mouse);
+        in.beginFrame();
+        EXPECT_EQ(layer.axis("Steer"), 0.0f);
+        in.touchMove(0, 250, 55);
+        in.beginFrame();
+        EXPECT_FLOAT_EQ(layer.axis("Steer"), 0.5f);
+        EXPECT_FLOAT_EQ(layer.axis("Lift"), -0.25f);
+        in.beginFrame();  // held still: the offset stays
+        EXPECT_FLOAT_EQ(layer.axis("Steer"), 0.5f);
+        in.touchMove(0, -300, 80);  // past full lock, and out of the area: still its finger
+        in.beginFrame();
+        EXPECT_FLOAT_EQ(layer.axis("Steer"), -1.0f);
+        in.touchUp(0, -300, 80);
+        in.beginFrame();
+        EXPECT_EQ(layer.axis("Steer"), 0.0f);
+        in.beginFrame();
+        EXPECT_EQ(layer.fingers("wheel"), 0);
+    }
+}
+
 TEST_F(TouchLayerTest, PinchFeedsZoomAndTapReadsAsKeyDownForOneFrame) {
     const TouchLayer& layer = in.touchLayer();
     in.touchDown(0, 600, 250);

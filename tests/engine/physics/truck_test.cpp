@@ -133,6 +133,55 @@ TEST_F(Trucks, SteeringTurnsRightWithEveryControl) {
     }
 }
 
+// Each on-screen layout brings its own pedals; a pedal counts only while its layout shows.
+TEST_F(Trucks, AnyShownLayoutsPedalDrives) {
+    Object& second = h.object("Controls2");
+    Button& pedal = h.get<Button>("Controls2/Gas");
+    pedal.held = true;
+    seconds(2);
+    EXPECT_NEAR(truck("Light").speedKmh(), 0, 0.5) << "a held pedal of a hidden layout";
+    second.setActive(true);
+    seconds(2);
+    EXPECT_GT(truck("Light").speedKmh(), 10);
+    pedal.held = false;
+    button("Gas").held = true;
+    const float before = truck("Light").speedKmh();
+    seconds(1);
+    EXPECT_GT(truck("Light").speedKmh(), before + 3) << "the first layout's pedal still drives";
+}
+
+// A scene starts the steering mode it names, whatever an earlier scene chose.
+TEST_F(Trucks, DriveSettingsStartModeAndSwitches) {
+    struct Case {
+        const char* mode;
+        bool wheel, tilt;
+    };
+    for (const Case& c :
+         {Case{"buttons", false, false}, Case{"wheel", true, false}, Case{"tilt", false, true}}) {
+        SCOPED_TRACE(c.mode);
+        DriveSettings::steeringWheel = !c.wheel;
+        DriveSettings::tiltSteering = !c.tilt;
+        h.object("Controls").get<DriveSettings>()->startMode = c.mode;
+        h.object("Controls").get<DriveSettings>()->onStart();
+        EXPECT_EQ(DriveSettings::steeringWheel, c.wheel);
+        EXPECT_EQ(DriveSettings::tiltSteering, c.tilt);
+    }
+    DriveSettings& settings = *h.object("Controls").get<DriveSettings>();
+    settings.SteerWithWheel();
+    EXPECT_TRUE(DriveSettings::steeringWheel);
+    settings.SteerWithTilt();
+    EXPECT_TRUE(DriveSettings::tiltSteering);
+    EXPECT_FALSE(DriveSettings::steeringWheel);
+    settings.SteerWithButtons();
+    EXPECT_FALSE(DriveSettings::tiltSteering || DriveSettings::steeringWheel);
+    h.take();
+    settings.startMode = "joystick";
+    settings.onStart();
+    EXPECT_EQ(h.take(),
+              std::vector<std::string>{
+                  "DriveSettings on 'Controls': startMode \"joystick\" is not buttons, wheel or tilt"});
+}
+
 TEST_F(Trucks, ButtonsSteerOnlyWithBothFlagsOff) {
     DriveSettings::steeringWheel = true;
     button("Gas").held = true;
