@@ -12,6 +12,7 @@
 #include "engine/physics/physics_body.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/physics_parts.hpp"
 
 namespace ic::test {
 
@@ -52,18 +53,10 @@ protected:
         return o;
     }
     static Collider& box(Object& o, const Vec3& size, bool trigger = false) {
-        auto c = std::make_shared<Collider>();
-        c->size = size;
-        c->trigger = trigger;
-        o.attach(c);
-        return *c;
+        return addBox(o, size, trigger);
     }
     static PhysicsBody& body(Object& o, float mass, bool kinematic = false) {
-        auto b = std::make_shared<PhysicsBody>();
-        b->mass = mass;
-        b->kinematic = kinematic;
-        o.attach(b);
-        return *b;
+        return addBody(o, mass, kinematic);
     }
     ContactLog& logger(Object& o) {
         auto c = std::make_shared<ContactLog>();

@@ -16,6 +16,7 @@
 #include "game/menu/MainMenu.hpp"
 #include "game/play/GameUI.hpp"
 #include "tests/game/game_world.hpp"
+#include "tests/support/physics_parts.hpp"
 
 namespace ic::game::test {
 
@@ -87,18 +88,10 @@ public:
         return o;
     }
     static Collider& box(Object& o, const Vec3& size, bool trigger = false) {
-        auto c = std::make_shared<Collider>();
-        c->size = size;
-        c->trigger = trigger;
-        o.attach(c);
-        return *c;
+        return ic::test::addBox(o, size, trigger);
     }
     static PhysicsBody& body(Object& o, float mass, bool kinematic = false) {
-        auto b = std::make_shared<PhysicsBody>();
-        b->mass = mass;
-        b->kinematic = kinematic;
-        o.attach(b);
-        return *b;
+        return ic::test::addBody(o, mass, kinematic);
     }
     // A trigger volume tagged `tag`, standing where nothing else moves it.
     Object& zone(const std::string& name, const std::string& tag, const Vec3& at,
