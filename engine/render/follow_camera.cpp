@@ -20,8 +20,10 @@ void FollowCamera::onEnable() { snap_ = true; }
 
 Object* FollowCamera::pick() {
     if (Object* t = target.get(); t && t->activeInHierarchy()) return t;
-    if (targetTag.empty()) return nullptr;
-    return engine().findTag(targetTag);
+    // The tagged object found last time, while it is still in play: no scene search per frame.
+    if (Object* t = found_.get(); t && t->activeInHierarchy() && t->tag() == targetTag) return t;
+    found_ = targetTag.empty() ? nullptr : engine().findTag(targetTag);
+    return found_.get();
 }
 
 void FollowCamera::onLateFrame() {

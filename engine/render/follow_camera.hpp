@@ -33,7 +33,8 @@ private:
     Object* pick();
     void follow(Object& t, float blend);
 
-    bool snap_ = true;  // the first frame after enabling jumps into place
+    Ref<Object> found_;  // the tagged target, kept until it leaves play
+    bool snap_ = true;   // the first frame after enabling jumps into place
 };
 
 }  // namespace ic
