@@ -9,6 +9,7 @@
 #include "app/game_loop.hpp"
 #include "app/options.hpp"
 #include "app/window.hpp"
+#include "bench/physics_workload.hpp"
 #include "engine/anim/anim_commands.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_commands.hpp"
@@ -19,12 +20,12 @@
 #include "engine/effects/effect_commands.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_commands.hpp"
-#include "engine/physics/physics_benchmark.hpp"
 #include "engine/physics/physics_commands.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/render_commands.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
+#include "engine/vehicle/vehicle_commands.hpp"
 #include "game/ads/ads_console.hpp"
 
 #ifndef IC_CONTENT_DIR
@@ -121,6 +122,7 @@ int run(const app::Options& options) {
     addAnimCommands(console);
     addAudioCommands(console, audio);
     addPhysicsCommands(console, physics);
+    addVehicleCommands(console);
     addEffectCommands(console);
     addRenderCommands(console, engine, [&](const std::string& file, std::string& why) {
         if (window) return window->screenshot(file, why);

@@ -21,7 +21,7 @@
 #include "engine/render/console_overlay.hpp"
 #include "engine/render/image_file.hpp"
 #include "engine/render/renderer.hpp"
-#include "engine/render/tap_router.hpp"
+#include "engine/ui/tap_router.hpp"
 #include "engine/render/ui_painter.hpp"
 
 namespace ic::app {

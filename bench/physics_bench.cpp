@@ -15,7 +15,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/bullet_math.hpp"
-#include "engine/physics/physics_benchmark.hpp"
+#include "bench/physics_workload.hpp"
 #include "engine/physics/physics_world.hpp"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "engine/core/object.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "engine/physics/truck_controller.hpp"
 
 namespace ic {
 
@@ -36,13 +35,6 @@ void addPhysicsCommands(Console& console, PhysicsWorld& world) {
     console.addQuery("velocity", [&console](const Console::Args& a) {
         const Vec3 v = bodyAt(console, a, "velocity PATH").velocity();
         return formatFloat(v.x) + " " + formatFloat(v.y) + " " + formatFloat(v.z);
-    });
-    console.addQuery("speed", [&console](const Console::Args& a) {
-        if (a.size() != 1) throw ConsoleError("usage: speed PATH");
-        Object& o = console.resolvePath(a[0]);
-        auto* t = o.get<TruckController>();
-        if (!t) throw ConsoleError("'" + o.path() + "' has no TruckController");
-        return formatFloat(t->speedKmh());
     });
     console.addQuery("ray", [&world](const Console::Args& a) {
         if (a.size() != 7) throw ConsoleError("usage: ray X Y Z DX DY DZ LENGTH");

@@ -2,7 +2,6 @@
 // Console words for physics:
 //   kinematic PATH     true or false: the PhysicsBody on the object is kinematic
 //   velocity PATH      its body's world velocity "x y z" in m/s
-//   speed PATH         the TruckController's speed along its forward axis in km/h
 //   ray X Y Z DX DY DZ LENGTH   the object hit, "PATH distance", or "none"
 
 namespace ic {

@@ -7,7 +7,6 @@
 #include "engine/physics/bullet_math.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_body.hpp"
-#include "engine/physics/truck_controller.hpp"
 
 namespace ic {
 
@@ -89,7 +88,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
 PhysicsWorld::~PhysicsWorld() {
     engine_.removeSubsystem(*this);
     if (engine_.service<PhysicsWorld>() == this) engine_.provide<PhysicsWorld>(nullptr);
-    for (TruckController* t : std::vector<TruckController*>(vehicles_)) t->dropVehicle();
+    for (Vehicle* t : std::vector<Vehicle*>(vehicles_)) t->dropVehicle();
     for (auto& e : entries_) removeFromWorld(*e);
     for (Collider* c : colliders_) {
         c->serial_ = 0;
@@ -101,7 +100,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::createWorld() {
     for (auto& e : entries_) removeFromWorld(*e);
-    for (TruckController* t : vehicles_) t->dropVehicle();
+    for (Vehicle* t : vehicles_) t->dropVehicle();
     world_.reset();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -200,8 +199,8 @@ void PhysicsWorld::destroyEntry(Entry* e) {
     for (Collider* c : colliders_)
         if (c->entry_ == e) c->entry_ = nullptr;
     if (e->owner) {
-        for (TruckController* t : std::vector<TruckController*>(vehicles_))
-            if (t->object().get<PhysicsBody>() == e->owner) t->dropVehicle();
+        for (Vehicle* t : std::vector<Vehicle*>(vehicles_))
+            if (t->vehicleObject().get<PhysicsBody>() == e->owner) t->dropVehicle();
         bodies_.erase(e->owner);
     }
     std::erase_if(entries_, [e](const auto& p) { return p.get() == e; });
@@ -303,11 +302,11 @@ btRigidBody* PhysicsWorld::bulletBody(PhysicsBody& b) {
     return it == bodies_.end() ? nullptr : it->second->rigid.get();
 }
 
-void PhysicsWorld::addVehicle(TruckController& t) {
+void PhysicsWorld::addVehicle(Vehicle& t) {
     if (std::find(vehicles_.begin(), vehicles_.end(), &t) == vehicles_.end()) vehicles_.push_back(&t);
 }
 
-void PhysicsWorld::removeVehicle(TruckController& t) { std::erase(vehicles_, &t); }
+void PhysicsWorld::removeVehicle(Vehicle& t) { std::erase(vehicles_, &t); }
 
 // ---------------------------------------------------------------- building bodies
 
@@ -401,7 +400,7 @@ void PhysicsWorld::fixedStep(float seconds) {
         if (e->inWorld && e->dynamic == body->kinematic) e->dirty = dirty_ = true;
     rebuildDirty();
     syncPoses();
-    for (TruckController* t : std::vector<TruckController*>(vehicles_)) t->prepareStep(*this);
+    for (Vehicle* t : std::vector<Vehicle*>(vehicles_)) t->prepareStep(*this);
     world_->stepSimulation(seconds, 0);
     writeBack();
     contactEvents();

@@ -50,7 +50,6 @@ namespace ic {
 
 class Collider;
 class PhysicsBody;
-class TruckController;
 
 // Layers are object layers 0..31. Ray casts skip the ignore layer unless asked for it.
 inline constexpr int kIgnoreRaysLayer = 2;
@@ -96,8 +95,22 @@ public:
     void bodyChanged(PhysicsBody& body);
     // The Bullet body of a live PhysicsBody (built on demand), or nullptr.
     btRigidBody* bulletBody(PhysicsBody& body);
-    void addVehicle(TruckController& truck);
-    void removeVehicle(TruckController& truck);
+    // Something that drives a body of this world, such as a vehicle controller: told
+    // before each step, and when the Bullet world it acts in goes away.
+    class Vehicle {
+    public:
+        virtual void prepareStep(PhysicsWorld& world) = 0;
+        virtual void dropVehicle() = 0;
+        virtual Object& vehicleObject() const = 0;
+
+    protected:
+        ~Vehicle() = default;
+    };
+    void addVehicle(Vehicle& vehicle);
+    void removeVehicle(Vehicle& vehicle);
+    // For vehicles: the body a collider moves with, and adding or removing an action.
+    btRigidBody* bulletBodyOf(const Collider& c) const;
+    void setAction(btActionInterface* action, bool on);
 
     Engine& engine() const { return engine_; }
     std::size_t colliderCount() const { return colliders_.size(); }
@@ -105,7 +118,6 @@ public:
 private:
     friend struct PhysicsPairFilter;
     friend struct PhysicsRayCallback;
-    friend class TruckController;
     struct Entry;
     struct Pair {
         std::uint64_t a, b;  // collider serials, a < b
@@ -129,8 +141,6 @@ private:
     void deliver(const PairInfo& info, int kind);
     PhysicsBody* owningBody(const Collider& c) const;
     Collider* partOf(const Entry& e, int index) const;
-    btRigidBody* bulletBodyOf(const Collider& c) const;
-    void setAction(btActionInterface* action, bool on);
 
     Engine& engine_;
     Vec3 gravity_{0, -9.81f, 0};
@@ -144,7 +154,7 @@ private:
     std::vector<Collider*> colliders_;             // live colliders, in the order they were enabled
     std::vector<std::unique_ptr<Entry>> entries_;  // one Bullet body each
     std::map<PhysicsBody*, Entry*> bodies_;
-    std::vector<TruckController*> vehicles_;
+    std::vector<Vehicle*> vehicles_;
     std::uint64_t nextSerial_ = 1;
     bool dirty_ = false;
     std::map<Pair, PairInfo> overlapping_;

@@ -8,7 +8,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/image_file.hpp"
-#include "engine/render/ui_layout.hpp"
+#include "engine/ui/ui_layout.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace ic {

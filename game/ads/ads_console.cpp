@@ -5,7 +5,7 @@
 #include "engine/console/console.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/field.hpp"
-#include "game/ads/HouseAds.hpp"
+#include "game/ads/house_ads.hpp"
 
 namespace ic::game {
 

@@ -7,7 +7,7 @@
 
 #include "engine/store/store.hpp"
 #include "game/flow/progress.hpp"
-#include "game/menu/CarDetails.hpp"
+#include "game/menu/car_details.hpp"
 
 namespace ic::game {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/type_registry.hpp"
 #include "engine/ui/widgets.hpp"
-#include "game/menu/CarDetails.hpp"
+#include "game/menu/car_details.hpp"
 
 namespace ic::game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/physics_body.hpp"
-#include "game/play/GameUI.hpp"
+#include "game/play/game_ui.hpp"
 
 namespace ic::game::launch_point {
 

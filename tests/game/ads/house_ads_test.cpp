@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/core/type_registry.hpp"
-#include "game/ads/AdManager.hpp"
-#include "game/ads/HouseAds.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/ads/house_ads.hpp"
 #include "tests/game/game_world.hpp"
 
 namespace ic::game {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/widgets.hpp"
-#include "game/flow/ImageFader.hpp"
-#include "game/flow/ImagesHandler.hpp"
+#include "game/flow/image_fader.hpp"
+#include "game/flow/images_handler.hpp"
 #include "tests/game/game_world.hpp"
 
 namespace ic::game {

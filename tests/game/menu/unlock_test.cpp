@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/flow/progress.hpp"
-#include "game/menu/MainMenu.hpp"
+#include "game/menu/main_menu.hpp"
 #include "game/menu/unlock.hpp"
 #include "tests/game/game_world.hpp"
 

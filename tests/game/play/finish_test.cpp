@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/physics/truck_controller.hpp"
+#include "engine/vehicle/truck_controller.hpp"
 #include "game/flow/progress.hpp"
-#include "game/play/GateSys.hpp"
-#include "game/play/IndecatorSetFalse.hpp"
-#include "game/play/Levelcomplete.hpp"
+#include "game/play/gate_sys.hpp"
+#include "game/play/indecator_set_false.hpp"
+#include "game/play/levelcomplete.hpp"
 #include "tests/game/play/play_world.hpp"
 
 namespace ic::game {

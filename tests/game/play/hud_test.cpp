@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "engine/audio/audio.hpp"
-#include "game/ads/AdManager.hpp"
-#include "game/ads/HouseAds.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/ads/house_ads.hpp"
 #include "game/flow/progress.hpp"
-#include "game/play/Gameui.hpp"
+#include "game/play/gameui.hpp"
 #include "tests/game/play/play_world.hpp"
 
 namespace ic::game {

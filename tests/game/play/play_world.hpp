@@ -13,8 +13,8 @@
 #include "engine/physics/physics_body.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/ui/widgets.hpp"
-#include "game/menu/MainMenu.hpp"
-#include "game/play/GameUI.hpp"
+#include "game/menu/main_menu.hpp"
+#include "game/play/game_ui.hpp"
 #include "tests/game/game_world.hpp"
 #include "tests/support/physics_parts.hpp"
 

@@ -5,9 +5,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/play/AwakeEnvirnment.hpp"
-#include "game/play/Game_Manager.hpp"
-#include "game/play/LevelManger.hpp"
+#include "game/play/awake_envirnment.hpp"
+#include "game/play/game_manager.hpp"
+#include "game/play/level_manger.hpp"
 #include "tests/game/play/play_world.hpp"
 
 namespace ic::game {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/play/TimerGame.hpp"
+#include "game/play/timer_game.hpp"
 #include "tests/game/play/play_world.hpp"
 
 namespace ic::game {

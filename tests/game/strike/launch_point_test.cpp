@@ -8,9 +8,9 @@
 
 #include "engine/audio/sound_source.hpp"
 #include "game/flow/progress.hpp"
-#include "game/strike/Truck1ArrowTrigger.hpp"
-#include "game/strike/Truck2ArrowTrigger.hpp"
-#include "game/strike/Truck3ArrowTrigger.hpp"
+#include "game/strike/truck1_arrow_trigger.hpp"
+#include "game/strike/truck2_arrow_trigger.hpp"
+#include "game/strike/truck3_arrow_trigger.hpp"
 #include "tests/game/play/play_world.hpp"
 
 namespace ic::game {
