@@ -38,6 +38,7 @@ using namespace ic;
 
 int run(const app::Options& options) {
     Engine engine;
+    engine.log().setEcho(true);
     engine.random().reseed(options.seed);
 
     Settings settings;

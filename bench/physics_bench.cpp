@@ -31,7 +31,6 @@ public:
 
 void engineLayer(benchmark::State& state) {
     Engine engine;
-    engine.log().setEcho(false);
     Input input;
     input.press("w");
     input.press("d");

@@ -90,7 +90,6 @@ void BM_LoadScene(benchmark::State& state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
         engine->setContentRoot(dir.path());
-        engine->log().setEcho(false);
         std::string error;
         state.ResumeTiming();
         const bool loaded = engine->loadSceneNow("Big", &error);
@@ -133,7 +132,6 @@ void BM_ReloadScene(benchmark::State& state) {
     writeContent(dir.path(), static_cast<int>(state.range(0)));
     Engine engine;
     engine.setContentRoot(dir.path());
-    engine.log().setEcho(false);
     std::string error;
     if (!engine.loadSceneNow("Big", &error)) {
         state.SkipWithError(error.c_str());

@@ -1,6 +1,7 @@
 #pragma once
-// Diagnostic log: every line goes to standard error and to a buffer that the
-// console reads through a cursor.
+// Diagnostic log: every line goes to a buffer that the console reads through a cursor,
+// and to standard error when the program asks for that (the game does; tests and
+// benchmarks keep it quiet).
 
 #include <cstddef>
 #include <string>
@@ -23,13 +24,13 @@ public:
     void setCursor(std::size_t cursor) { cursor_ = cursor; }
     void clear();
 
-    // When false, lines are only buffered (used by tests that expect errors).
+    // When true, every line is also written to standard error.
     void setEcho(bool echo) { echo_ = echo; }
 
 private:
     std::vector<std::string> lines_;
     std::size_t cursor_ = 0;
-    bool echo_ = true;
+    bool echo_ = false;
 };
 
 }  // namespace ic

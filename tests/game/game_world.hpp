@@ -26,7 +26,6 @@ public:
         dir_ = std::filesystem::temp_directory_path() /
                ("ic-game-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         std::filesystem::create_directories(dir_);
-        engine.log().setEcho(false);
         engine.random().reseed(seed);
         std::ofstream(dir_ / "settings.json") << settingsJson;
         std::string error;

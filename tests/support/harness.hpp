@@ -22,7 +22,6 @@ class Harness {
 public:
     Harness() {
         engine.setContentRoot(IC_TEST_CONTENT_DIR);
-        engine.log().setEcho(false);
         engine.loadBuildList();
         Probe::pokes = 0;
         Probe::spot.reset();

@@ -133,7 +133,6 @@ TEST(AnimatorSceneData, BadClipsAreRefusedWithWhereAndWhat) {
             << R"({"objects": [{"name": "Door", "components": [{"type": "Animator", "Clips": [)" << c.clip
             << "]}]}]}";
         Engine engine;
-        engine.log().setEcho(false);
         engine.setContentRoot(dir);
         std::string error;
         EXPECT_FALSE(engine.loadSceneNow("Bad", &error)) << c.clip;

@@ -130,7 +130,6 @@ TEST(SoundSceneData, UnknownClipIsRefusedNamingObjectAndClips) {
     std::ofstream(dir / "scenes" / "Bad.json")
         << R"({"objects": [{"name": "Radio", "components": [{"type": "SoundSource", "Clip": "tune"}]}]})";
     Engine engine;
-    engine.log().setEcho(false);
     engine.setContentRoot(dir);
     std::string error;
     EXPECT_FALSE(engine.loadSceneNow("Bad", &error));

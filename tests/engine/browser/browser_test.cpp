@@ -27,7 +27,6 @@ struct Address {
 
 class BrowserTest : public testing::Test {
 protected:
-    BrowserTest() { log_.setEcho(false); }
     ic::Log log_;
 };
 

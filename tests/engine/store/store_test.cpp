@@ -46,7 +46,6 @@ protected:
     StoreTest() {
         std::string pattern = (fs::temp_directory_path() / "ic_store_XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
-        log_.setEcho(false);
     }
     ~StoreTest() override { fs::remove_all(root_); }
 
@@ -290,7 +289,6 @@ INSTANTIATE_TEST_SUITE_P(
                [](const fs::path& dir, const fs::path& file) {
                    {
                        ic::Log quiet;
-                       quiet.setEcho(false);
                        ic::Store store(dir, quiet);
                        for (int i = 0; i < 300; ++i) store.setText("key " + std::to_string(i), "some value");
                    }
@@ -325,7 +323,6 @@ TEST_F(StoreDeathTest, FailedWriteKeepsOldValue) {
     EXPECT_EXIT(
         {
             ic::Log childLog;
-            childLog.setEcho(false);
             ic::Store store(dir(), childLog);
             store.setText("name", "old");
             std::signal(SIGXFSZ, SIG_IGN);

@@ -13,7 +13,6 @@ namespace {
 // tagged vehicle that is in play, eases in scaled time and stands still while paused.
 TEST(FollowCameraTest, StaysBehindTheTaggedTargetAndEasesInScaledTime) {
     Engine engine;
-    engine.log().setEcho(false);
     auto truck = [&](const char* name, bool active) -> Object& {
         Object& t = engine.createObject(name);
         t.setTag("Player");
