@@ -15,6 +15,7 @@
 #include "engine/audio/audio_commands.hpp"
 #include "engine/audio/sdl_mixer_backend.hpp"
 #include "engine/browser/browser.hpp"
+#include "engine/browser/browser_commands.hpp"
 #include "engine/console/console.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/effects/effect_commands.hpp"
@@ -25,6 +26,8 @@
 #include "engine/render/render_commands.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
+#include "engine/store/store_commands.hpp"
+#include "engine/ui/ui_commands.hpp"
 #include "engine/vehicle/vehicle_commands.hpp"
 #include "game/ads/ads_console.hpp"
 
@@ -117,12 +120,15 @@ int run(const app::Options& options) {
         input.beginFrame();
         engine.frame(dt);
     };
-    Console console(engine, {&store, &browser, &audio, &input}, [&](double dt) { step(dt); });
+    Console console(engine, [&](double dt) { step(dt); });
     game::addAdsCommands(console, engine);
-    addInputCommands(console, input);
+    addStoreCommands(console);
+    addBrowserCommands(console);
+    addUiCommands(console);
+    addInputCommands(console);
     addAnimCommands(console);
-    addAudioCommands(console, audio);
-    addPhysicsCommands(console, physics);
+    addAudioCommands(console);
+    addPhysicsCommands(console);
     addVehicleCommands(console);
     addEffectCommands(console);
     addRenderCommands(console, engine, [&](const std::string& file, std::string& why) {

@@ -5,6 +5,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/audio/sound_source.hpp"
 #include "engine/console/console.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/field.hpp"
 #include "engine/core/object.hpp"
 
@@ -21,7 +22,7 @@ SoundSource& source(Console& console, const std::string& path) {
 
 }  // namespace
 
-void addAudioCommands(Console& console, Audio& audio) {
+void addAudioCommands(Console& console) {
     console.addQuery("audio", [&console](const Console::Args& a) {
         if (a.size() != 2) throw ConsoleError("usage: audio PATH enabled|playing|oneshots|volume");
         SoundSource* s = &source(console, a[0]);
@@ -42,13 +43,14 @@ void addAudioCommands(Console& console, Audio& audio) {
         if (!isSoundClip(a[1])) throw ConsoleError("no sound clip '" + a[1] + "'");
         source(console, a[0]).playOneShot(a[1]);
     });
-    console.addQuery("audio-plays", [&audio](const Console::Args& a) {
+    console.addQuery("audio-plays", [&console](const Console::Args& a) {
         if (a.size() != 1) throw ConsoleError("usage: audio-plays CLIP");
         if (!isSoundClip(a[0])) throw ConsoleError("no sound clip '" + a[0] + "'");
-        return std::to_string(audio.playCount(a[0]));
+        return std::to_string(console.engine().require<Audio>().playCount(a[0]));
     });
-    console.addQuery("audio-clips", [&audio](const Console::Args& a) {
+    console.addQuery("audio-clips", [&console](const Console::Args& a) {
         if (!a.empty()) throw ConsoleError("usage: audio-clips");
+        Audio& audio = console.engine().require<Audio>();
         std::string out;
         for (const auto& name : soundClipNames()) {
             const Pcm* c = audio.clip(name);
@@ -56,6 +58,10 @@ void addAudioCommands(Console& console, Audio& audio) {
             out += name + ':' + formatFloat(c ? c->seconds() : 0.0f);
         }
         return out;
+    });
+    console.addQuery("volume", [&console](const Console::Args& a) {
+        if (!a.empty()) throw ConsoleError("usage: volume");
+        return formatFloat(console.engine().require<Audio>().volume());
     });
 }
 

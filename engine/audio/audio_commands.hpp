@@ -7,12 +7,12 @@
 //   audio-oneshot PATH CLIP                      plays a clip once on it
 //   audio-plays CLIP                             how many times the clip has started
 //   audio-clips                                  the synthesised clips: name:seconds each
+//   volume                                       the master volume, 0 to 1
 
 namespace ic {
 
 class Console;
-class Audio;
 
-void addAudioCommands(Console& console, Audio& audio);
+void addAudioCommands(Console& console);
 
 }  // namespace ic

@@ -4,12 +4,7 @@
 #include <istream>
 #include <ostream>
 
-#include "engine/audio/audio.hpp"
-#include "engine/browser/browser.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/input/input.hpp"
-#include "engine/store/store.hpp"
-#include "engine/ui/widgets.hpp"
 
 namespace ic {
 
@@ -26,18 +21,6 @@ std::string join(const Console::Args& words, std::size_t first, std::size_t last
 
 void needArgs(const Console::Args& w, std::size_t min, std::size_t max, std::string_view usage) {
     if (w.size() < min || w.size() > max) throw ConsoleError("usage: " + std::string(usage));
-}
-
-std::int32_t toInt(const std::string& text) {
-    std::int32_t v = 0;
-    if (!parseInt(text, v)) throw ConsoleError("not an integer: '" + text + "'");
-    return v;
-}
-
-double toNumber(const std::string& text) {
-    float v = 0;
-    if (!parseFloat(text, v)) throw ConsoleError("not a number: '" + text + "'");
-    return v;
 }
 
 // Splits "X.FIELD" at the last dot outside brackets.
@@ -110,8 +93,20 @@ private:
 
 }  // namespace
 
-Console::Console(Engine& engine, Services services, std::function<void(double)> stepFrame)
-    : engine_(engine), services_(services), stepFrame_(std::move(stepFrame)) {}
+Console::Console(Engine& engine, std::function<void(double)> stepFrame)
+    : engine_(engine), stepFrame_(std::move(stepFrame)) {}
+
+std::int32_t Console::toInt(const std::string& text) {
+    std::int32_t v = 0;
+    if (!parseInt(text, v)) throw ConsoleError("not an integer: '" + text + "'");
+    return v;
+}
+
+double Console::toNumber(const std::string& text) {
+    float v = 0;
+    if (!parseFloat(text, v)) throw ConsoleError("not a number: '" + text + "'");
+    return v;
+}
 
 void Console::addQuery(std::string name, Query query) { queries_[std::move(name)] = std::move(query); }
 
@@ -250,14 +245,6 @@ std::string Console::answer(const Args& w, std::size_t first) {
         Object* o = referencedObject(arg(1));
         return o ? (o->activeSelf() ? "true" : "false") : "none";
     }
-    if (q == "text") {
-        exactly(2, "text TARGET.FIELD");
-        Object* o = referencedObject(arg(1));
-        if (!o) return "none";
-        auto* label = o->get<Label>();
-        if (!label) throw ConsoleError("'" + o->path() + "' has no Label");
-        return label->text;
-    }
     if (q == "static") {
         exactly(2, "static TYPE.FIELD");
         FieldRef f = resolveStatic(arg(1));
@@ -265,14 +252,7 @@ std::string Console::answer(const Args& w, std::size_t first) {
     }
     if (q == "enabled")
         return exactly(2, "enabled TARGET"), resolveTarget(arg(1)).enabled() ? "true" : "false";
-    if (q == "pref") {
-        exactly(2, "pref KEY");
-        if (!services_.store) throw ConsoleError("no store");
-        return services_.store->describe(arg(1)).value_or("missing");
-    }
     if (q == "timescale") return exactly(1, "timescale"), formatFloat(engine_.time().timeScale());
-    if (q == "volume")
-        return exactly(1, "volume"), formatFloat(services_.audio ? services_.audio->volume() : 1.0f);
     if (q == "object") {
         exactly(2, "object PATH");
         Object* o = nullptr;
@@ -291,13 +271,6 @@ std::string Console::answer(const Args& w, std::size_t first) {
     }
     if (q == "pos") return exactly(2, "pos PATH"), poseText(resolvePath(arg(1)).position(), false);
     if (q == "rot") return exactly(2, "rot PATH"), poseText(resolvePath(arg(1)).eulerAngles(), true);
-    if (q == "opened") {
-        exactly(1, "opened");
-        std::string out;
-        if (services_.browser)
-            for (const auto& url : services_.browser->opened()) out += (out.empty() ? "" : " ") + url;
-        return out.empty() ? "none" : out;
-    }
     if (q == "log") {
         exactly(1, "log");
         Log& log = engine_.log();
@@ -313,7 +286,14 @@ std::string Console::answer(const Args& w, std::size_t first) {
 }
 
 Console::Result Console::execute(std::string_view line) {
-    const Args w = split(line);
+    try {
+        return run(split(line));
+    } catch (const MissingService& missing) {
+        throw ConsoleError(missing.what());
+    }
+}
+
+Console::Result Console::run(const Args& w) {
     if (w.empty()) return {};
     const std::string& cmd = w[0];
     ConsoleText text(*this);
@@ -394,15 +374,6 @@ Console::Result Console::execute(std::string_view line) {
         engine_.call(c, *op, w.size() == 3 ? toInt(w[2]) : 0);
         return {};
     }
-    if (cmd == "press") {
-        needArgs(w, 2, 2, "press PATH");
-        Object& o = resolvePath(w[1]);
-        auto* button = o.get<Button>();
-        if (!button) throw ConsoleError("'" + o.path() + "' has no Button");
-        std::string why;
-        if (!button->press(&why)) throw ConsoleError(why);
-        return {};
-    }
     if (cmd == "set" || cmd == "set-static") {
         if (w.size() < 3)
             throw ConsoleError("usage: " + cmd +
@@ -413,15 +384,6 @@ Console::Result Console::execute(std::string_view line) {
         } catch (const FieldError& e) {
             throw ConsoleError(w[1] + ": " + e.what());
         }
-        return {};
-    }
-    if (cmd == "pref-set" || cmd == "pref-set-text") {
-        needArgs(w, 3, 3, cmd + " KEY VALUE");
-        if (!services_.store) throw ConsoleError("no store");
-        if (cmd == "pref-set")
-            services_.store->setInt(w[1], toInt(w[2]));
-        else
-            services_.store->setText(w[1], w[2]);
         return {};
     }
     if (cmd == "place") {
@@ -444,23 +406,6 @@ Console::Result Console::execute(std::string_view line) {
         needArgs(w, 2, 2, "load NAME");
         std::string why;
         if (!engine_.loadSceneNow(w[1], &why)) throw ConsoleError(why);
-        return {};
-    }
-    if (cmd == "key") {
-        needArgs(w, 3, 3, "key NAME down|up");
-        if (!services_.input) throw ConsoleError("no input");
-        if (w[2] == "down")
-            services_.input->press(w[1]);
-        else if (w[2] == "up")
-            services_.input->release(w[1]);
-        else
-            throw ConsoleError("usage: key NAME down|up");
-        return {};
-    }
-    if (cmd == "axis") {
-        needArgs(w, 3, 3, "axis NAME VALUE");
-        if (!services_.input) throw ConsoleError("no input");
-        services_.input->setAxis(w[1], static_cast<float>(toNumber(w[2])));
         return {};
     }
     if (cmd == "clear-log") {

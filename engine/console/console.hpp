@@ -2,8 +2,10 @@
 // The automation console: one command language for scripts (--script FILE), the
 // interactive console (--console) and the in-game overlay. Each command is one
 // line: time commands step frames, queries answer one line, actions change the
-// game, checks compare a query's answer. Later services add their own queries
-// and actions through addQuery / addAction.
+// game, checks compare a query's answer. The console itself knows objects, fields,
+// time and checks; each service adds its own words through addQuery / addAction
+// (its *_commands.cpp) and finds itself with Engine::require, which the console turns
+// into a bad command when the service is missing.
 
 #include <cstdint>
 #include <functional>
@@ -19,10 +21,6 @@ namespace ic {
 class Engine;
 class Object;
 class Component;
-class Store;
-class Browser;
-class Audio;
-class Input;
 struct FieldOps;
 
 // A malformed command, unknown target or field: the script stops with exit code 2.
@@ -36,14 +34,7 @@ public:
     using Query = std::function<std::string(const Args&)>;
     using Action = std::function<void(const Args&)>;
 
-    struct Services {
-        Store* store = nullptr;
-        Browser* browser = nullptr;
-        Audio* audio = nullptr;
-        Input* input = nullptr;
-    };
-
-    Console(Engine& engine, Services services, std::function<void(double)> stepFrame);
+    Console(Engine& engine, std::function<void(double)> stepFrame);
 
     void addQuery(std::string name, Query query);
     void addAction(std::string name, Action action);
@@ -66,9 +57,15 @@ public:
     // line or is followed by a blank starts a comment ("#Player" is a word).
     static Args split(std::string_view line);
 
-    // Resolution shared with other services' queries.
+    // Resolution shared with the services' words.
     Object& resolvePath(std::string_view path);
     Component& resolveTarget(std::string_view target);
+    // The object a reference field points to, or nullptr when it is empty.
+    Object* referencedObject(std::string_view targetDotField);
+    // A word read as a number; ConsoleError when it is not one.
+    static std::int32_t toInt(const std::string& text);
+    static double toNumber(const std::string& text);
+    Engine& engine() const { return engine_; }
     double frameLength() const { return frameLength_; }
 
 private:
@@ -78,12 +75,11 @@ private:
     };
     FieldRef resolveField(std::string_view targetDotField);
     FieldRef resolveStatic(std::string_view typeDotField);
-    Object* referencedObject(std::string_view targetDotField);
+    Result run(const Args& words);
     std::string answer(const Args& words, std::size_t first);
     void stepFrames(std::int64_t n);
 
     Engine& engine_;
-    Services services_;
     std::function<void(double)> stepFrame_;
     double frameLength_ = 1.0 / 60.0;
     std::map<std::string, Query, std::less<>> queries_;

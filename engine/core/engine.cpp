@@ -1,8 +1,11 @@
 #include "engine/core/engine.hpp"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/core/scene_file.hpp"
@@ -16,7 +19,20 @@ constexpr double kTimeSlack = 1e-9;
 // length counts as reached within its float rounding: three frames of 0.1 reach a wait of 0.3.
 constexpr double kFloatRounding = 1e-6;
 double waitSlack(double seconds) { return kTimeSlack + std::abs(seconds) * kFloatRounding; }
+
+// "ic::Store" from the compiler's name for the type, shown without the namespace.
+std::string typeLabel(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && readable ? readable.get() : type.name();
+    if (const auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+    return name;
+}
 }  // namespace
+
+MissingService::MissingService(const std::type_info& type)
+    : std::runtime_error("no " + typeLabel(type) + " service") {}
 
 Engine::Engine() = default;
 

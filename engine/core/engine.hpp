@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,11 @@
 #include "engine/core/type_registry.hpp"
 
 namespace ic {
+
+// A service asked for with Engine::require that nobody provided.
+struct MissingService : std::runtime_error {
+    explicit MissingService(const std::type_info& type);
+};
 
 // A service that follows the engine's frame (physics, rendering, audio).
 class Subsystem {
@@ -131,10 +137,17 @@ public:
     void provide(T* service) {
         services_[typeid(T)] = service;
     }
+    // nullptr when nobody provided one (for code that tolerates its absence).
     template <class T>
     T* service() const {
         auto it = services_.find(typeid(T));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // The service, or MissingService naming the type ("no Store service").
+    template <class T>
+    T& require() const {
+        if (T* s = service<T>()) return *s;
+        throw MissingService(typeid(T));
     }
     void addSubsystem(Subsystem& subsystem) { subsystems_.push_back(&subsystem); }
     void removeSubsystem(Subsystem& subsystem);

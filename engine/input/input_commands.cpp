@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/console/console.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/field.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/touch_layer.hpp"
@@ -26,8 +27,9 @@ int touchId(const std::string& text) {
 
 }  // namespace
 
-void addInputCommands(Console& console, Input& input) {
-    console.addAction("touch", [&input](const Console::Args& a) {
+void addInputCommands(Console& console) {
+    const auto input = [&console]() -> Input& { return console.engine().require<Input>(); };
+    console.addAction("touch", [input](const Console::Args& a) {
         if (a.size() != 4) throw ConsoleError("usage: touch ID began|moved|stationary|ended X Y");
         const int id = touchId(a[0]);
         TouchPhase phase{};
@@ -35,51 +37,62 @@ void addInputCommands(Console& console, Input& input) {
             throw ConsoleError("a touch phase is began, moved, stationary or ended, not '" + a[1] + "'");
         const float x = number(a[2], "X");
         const float y = number(a[3], "Y");
-        const bool down = input.fingerDown(id);
+        const bool down = input().fingerDown(id);
         if (phase == TouchPhase::Began && down) throw ConsoleError("touch " + a[0] + " is already down");
         if (phase != TouchPhase::Began && !down)
             throw ConsoleError("touch " + a[0] + " is not down (begin it first)");
         switch (phase) {
             case TouchPhase::Began:
-                input.touchDown(id, x, y);
+                input().touchDown(id, x, y);
                 break;
             case TouchPhase::Moved:
-                input.touchMove(id, x, y);
+                input().touchMove(id, x, y);
                 break;
             case TouchPhase::Stationary:
                 break;  // a finger that rests needs no event
             case TouchPhase::Ended:
-                input.touchUp(id, x, y);
+                input().touchUp(id, x, y);
                 break;
         }
     });
-    console.addAction("mouse-move", [&input](const Console::Args& a) {
+    console.addAction("mouse-move", [input](const Console::Args& a) {
         if (a.size() != 2) throw ConsoleError("usage: mouse-move DX DY");
-        input.mouseMotion(number(a[0], "DX"), number(a[1], "DY"));
+        input().mouseMotion(number(a[0], "DX"), number(a[1], "DY"));
     });
-    console.addAction("mouse-wheel", [&input](const Console::Args& a) {
+    console.addAction("mouse-wheel", [input](const Console::Args& a) {
         if (a.size() != 1) throw ConsoleError("usage: mouse-wheel NOTCHES");
-        input.mouseWheel(number(a[0], "NOTCHES"));
+        input().mouseWheel(number(a[0], "NOTCHES"));
     });
-    console.addQuery("touches", [&input](const Console::Args& a) {
+    console.addQuery("touches", [input](const Console::Args& a) {
         if (!a.empty()) throw ConsoleError("usage: touches");
         std::string out;
-        for (const Touch& t : input.touches()) {
+        for (const Touch& t : input().touches()) {
             if (!out.empty()) out += ' ';
             out += std::to_string(t.id) + ':' + std::string(touchPhaseName(t.phase)) + ':' +
                    formatFloat(t.position.x) + ':' + formatFloat(t.position.y);
         }
         return out.empty() ? std::string("none") : out;
     });
-    console.addQuery("touch-delta", [&input](const Console::Args& a) {
+    console.addQuery("touch-delta", [input](const Console::Args& a) {
         if (a.size() != 1) throw ConsoleError("usage: touch-delta ID");
-        const Touch* t = input.touch(touchId(a[0]));
+        const Touch* t = input().touch(touchId(a[0]));
         if (!t) throw ConsoleError("no touch " + a[0] + " this frame");
         return formatFloat(t->delta.x) + ' ' + formatFloat(t->delta.y);
     });
-    console.addQuery("touch-axis", [&input](const Console::Args& a) {
+    console.addQuery("touch-axis", [input](const Console::Args& a) {
         if (a.size() != 1) throw ConsoleError("usage: touch-axis NAME");
-        return formatFloat(input.touchLayer().axis(a[0]));
+        return formatFloat(input().touchLayer().axis(a[0]));
+    });
+    console.addAction("key", [input](const Console::Args& a) {
+        if (a.size() != 2 || (a[1] != "down" && a[1] != "up")) throw ConsoleError("usage: key NAME down|up");
+        if (a[1] == "down")
+            input().press(a[0]);
+        else
+            input().release(a[0]);
+    });
+    console.addAction("axis", [input](const Console::Args& a) {
+        if (a.size() != 2) throw ConsoleError("usage: axis NAME VALUE");
+        input().setAxis(a[0], static_cast<float>(Console::toNumber(a[1])));
     });
 }
 

@@ -6,12 +6,13 @@
 //   touches            each touch as id:phase:x:y, or none
 //   touch-delta ID     the touch's movement this frame: "dx dy"
 //   touch-axis NAME    the touch layer's axis (areas plus mouse)
+//   key NAME down|up   presses or releases a key as the keyboard would
+//   axis NAME VALUE    sets a named input axis
 
 namespace ic {
 
 class Console;
-class Input;
 
-void addInputCommands(Console& console, Input& input);
+void addInputCommands(Console& console);
 
 }  // namespace ic

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/console/console.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/field.hpp"
 #include "engine/core/object.hpp"
 #include "engine/physics/physics_body.hpp"
@@ -28,7 +29,7 @@ float number(const std::string& text) {
 
 }  // namespace
 
-void addPhysicsCommands(Console& console, PhysicsWorld& world) {
+void addPhysicsCommands(Console& console) {
     console.addQuery("kinematic", [&console](const Console::Args& a) {
         return std::string(bodyAt(console, a, "kinematic PATH").isKinematic() ? "true" : "false");
     });
@@ -36,11 +37,11 @@ void addPhysicsCommands(Console& console, PhysicsWorld& world) {
         const Vec3 v = bodyAt(console, a, "velocity PATH").velocity();
         return formatFloat(v.x) + " " + formatFloat(v.y) + " " + formatFloat(v.z);
     });
-    console.addQuery("ray", [&world](const Console::Args& a) {
+    console.addQuery("ray", [&console](const Console::Args& a) {
         if (a.size() != 7) throw ConsoleError("usage: ray X Y Z DX DY DZ LENGTH");
         const Vec3 origin(number(a[0]), number(a[1]), number(a[2]));
         const Vec3 dir(number(a[3]), number(a[4]), number(a[5]));
-        auto hit = world.rayCast(origin, dir, number(a[6]));
+        auto hit = console.engine().require<PhysicsWorld>().rayCast(origin, dir, number(a[6]));
         return hit ? hit->object->path() + " " + formatFloat(hit->distance) : std::string("none");
     });
 }

@@ -7,8 +7,7 @@
 namespace ic {
 
 class Console;
-class PhysicsWorld;
 
-void addPhysicsCommands(Console& console, PhysicsWorld& world);
+void addPhysicsCommands(Console& console);
 
 }  // namespace ic

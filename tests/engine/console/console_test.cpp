@@ -5,8 +5,14 @@
 
 #include <sstream>
 
+#include "engine/audio/audio_commands.hpp"
+#include "engine/browser/browser_commands.hpp"
 #include "engine/console/console.hpp"
 #include "engine/core/field.hpp"
+#include "engine/input/input_commands.hpp"
+#include "engine/physics/physics_commands.hpp"
+#include "engine/store/store_commands.hpp"
+#include "engine/ui/ui_commands.hpp"
 #include "tests/support/harness.hpp"
 
 namespace ic {
@@ -63,7 +69,7 @@ protected:
 
     Harness h;
     int framesStepped = 0;
-    Console console{h.engine, {}, [this](double dt) {
+    Console console{h.engine, [this](double dt) {
                         ++framesStepped;
                         h.engine.frame(dt);
                     }};
@@ -188,6 +194,59 @@ TEST_F(ConsoleOnRefs, AScriptStopsAtTheFirstFailedCheckOrBadCommand) {
         EXPECT_EQ(console.runScript(in, out), c.exit) << c.text;
         EXPECT_EQ(out.str(), c.output) << c.text;
     }
+}
+
+// A service's words find it through the engine: without it they are a bad command naming it.
+TEST(ConsoleServices, AWordWhoseServiceIsMissingIsABadCommandNamingIt) {
+    struct Case {
+        void (*add)(Console&);
+        const char* line;
+        const char* error;
+    };
+    for (const auto& c : {
+             Case{addStoreCommands, "pref best", "no Store service"},
+             Case{addStoreCommands, "pref-set best 3", "no Store service"},
+             Case{addStoreCommands, "pref-set-text driver Ada", "no Store service"},
+             Case{addBrowserCommands, "opened", "no Browser service"},
+             Case{addAudioCommands, "volume", "no Audio service"},
+             Case{addAudioCommands, "audio-plays click", "no Audio service"},
+             Case{addInputCommands, "key w down", "no Input service"},
+             Case{addInputCommands, "axis \"Mouse X\" 0.5", "no Input service"},
+             Case{addPhysicsCommands, "ray 0 1 0 0 -1 0 10", "no PhysicsWorld service"},
+         }) {
+        Harness h;
+        Console console{h.engine, [](double) {}};
+        c.add(console);
+        try {
+            console.execute(c.line);
+            ADD_FAILURE() << c.line << " ran without its service";
+        } catch (const ConsoleError& e) {
+            EXPECT_STREQ(e.what(), c.error) << c.line;
+        }
+    }
+}
+
+// The UI's words need no service but still check what they are pointed at.
+TEST(ConsoleServices, UiWordsRefuseObjectsWithoutTheirWidget) {
+    Harness h;
+    ASSERT_TRUE(h.load("Refs")) << h.error;
+    Console console{h.engine, [](double) {}};
+    addUiCommands(console);
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    for (const auto& c :
+         {Case{"press Holder", "'Holder' has no Button"},
+          Case{"text Other:Probe.target", "'Doomed' has no Label"}, Case{"press", "usage: press PATH"}}) {
+        try {
+            console.execute(c.line);
+            ADD_FAILURE() << c.line;
+        } catch (const ConsoleError& e) {
+            EXPECT_STREQ(e.what(), c.error) << c.line;
+        }
+    }
+    EXPECT_EQ(console.execute("text Holder:Probe.target").text, "none");
 }
 
 }  // namespace

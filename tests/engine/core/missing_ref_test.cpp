@@ -139,5 +139,23 @@ TEST(Boundary, AReferenceThatIsSetAgainWorksAgain) {
     EXPECT_THAT(h.take(), ElementsAre("Holder:Reach begin", "Holder:Reach got Mark"));
 }
 
+struct Gadget {};
+
+TEST(Services, ACheckedLookupNamesTheServiceNobodyProvided) {
+    Engine engine;
+    EXPECT_EQ(engine.service<Gadget>(), nullptr);
+    try {
+        engine.require<Gadget>();
+        ADD_FAILURE() << "require found a service nobody provided";
+    } catch (const MissingService& e) {
+        EXPECT_STREQ(e.what(), "no Gadget service");
+    }
+    Gadget gadget;
+    engine.provide(&gadget);
+    EXPECT_EQ(&engine.require<Gadget>(), &gadget);
+    engine.provide<Gadget>(nullptr);  // a service that withdrew itself is missing again
+    EXPECT_THROW(engine.require<Gadget>(), MissingService);
+}
+
 }  // namespace
 }  // namespace ic

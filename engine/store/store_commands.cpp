@@ -1,0 +1,27 @@
+#include "engine/store/store_commands.hpp"
+
+#include <string>
+
+#include "engine/console/console.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/store/store.hpp"
+
+namespace ic {
+
+void addStoreCommands(Console& console) {
+    console.addQuery("pref", [&console](const Console::Args& a) {
+        if (a.size() != 1) throw ConsoleError("usage: pref KEY");
+        return console.engine().require<Store>().describe(a[0]).value_or("missing");
+    });
+    console.addAction("pref-set", [&console](const Console::Args& a) {
+        if (a.size() != 2) throw ConsoleError("usage: pref-set KEY VALUE");
+        Store& store = console.engine().require<Store>();
+        store.setInt(a[0], Console::toInt(a[1]));
+    });
+    console.addAction("pref-set-text", [&console](const Console::Args& a) {
+        if (a.size() != 2) throw ConsoleError("usage: pref-set-text KEY VALUE");
+        console.engine().require<Store>().setText(a[0], a[1]);
+    });
+}
+
+}  // namespace ic
