@@ -269,6 +269,19 @@ std::string Console::answer(const Args& w, std::size_t first) {
         for (Object* o : engine_.findAllTagged(arg(1))) out += (out.empty() ? "" : " ") + o->path();
         return out.empty() ? "none" : out;
     }
+    if (q == "components") {
+        if (argc != 2 && !(argc == 3 && arg(2) == "all")) throw ConsoleError("usage: components TYPE [all]");
+        const std::string& type = arg(1);
+        if (!TypeRegistry::instance().find(type)) throw ConsoleError("unknown component type '" + type + "'");
+        const bool all = argc == 3;
+        std::string out;
+        engine_.forEachObject([&](Object& o) {
+            if (!all && !o.activeInHierarchy()) return;
+            for (const auto& c : o.components())
+                if (c->typeName() == type) out += (out.empty() ? "" : " ") + o.path() + ":" + type;
+        });
+        return out.empty() ? "none" : out;
+    }
     if (q == "pos") return exactly(2, "pos PATH"), poseText(resolvePath(arg(1)).position(), false);
     if (q == "rot") return exactly(2, "rot PATH"), poseText(resolvePath(arg(1)).eulerAngles(), true);
     if (q == "log") {

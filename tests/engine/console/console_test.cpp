@@ -196,6 +196,25 @@ TEST_F(ConsoleOnRefs, AScriptStopsAtTheFirstFailedCheckOrBadCommand) {
     }
 }
 
+TEST(ConsoleComponents, ListsComponentsOfATypeInSceneOrder) {
+    Harness h;
+    ASSERT_TRUE(h.load("Order")) << h.error;
+    Console console{h.engine, [](double) {}};
+    auto answer = [&](std::string_view line) { return console.execute(line).text; };
+    EXPECT_EQ(answer("components Probe"), "A:Probe B:Probe B/Child:Probe");
+    EXPECT_EQ(answer("components Probe all"), "A:Probe B:Probe B/Child:Probe Off:Probe");
+    EXPECT_EQ(answer("components Ticker all"), "none");
+    h.object("B/Child").setActive(false);
+    EXPECT_EQ(answer("components Probe"), "A:Probe B:Probe");
+    h.object("B").setActive(false);
+    h.object("B/Child").setActive(true);  // active itself, but under an inactive parent
+    EXPECT_EQ(answer("components Probe"), "A:Probe");
+    EXPECT_EQ(answer("components Probe all"), "A:Probe B:Probe B/Child:Probe Off:Probe");
+    for (const char* bad :
+         {"components", "components Gizmo", "components Probe every", "components Probe all x"})
+        EXPECT_THROW(console.execute(bad), ConsoleError) << bad;
+}
+
 // A service's words find it through the engine: without it they are a bad command naming it.
 TEST(ConsoleServices, AWordWhoseServiceIsMissingIsABadCommandNamingIt) {
     struct Case {
