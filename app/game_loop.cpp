@@ -94,7 +94,7 @@ int runWindowed(Engine&, GameWindow& window, Console& console, FrameStep& step, 
             std::fprintf(stderr, "iron-convoy: cannot read the script %s\n", options.script.c_str());
             return 2;
         }
-        return console.runScript(in, std::cout);
+        return console.runScript(in, std::cout, options.script);
     }
     return play(window, console, frame);
 }

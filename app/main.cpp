@@ -143,7 +143,7 @@ int run(const app::Options& options) {
             std::fprintf(stderr, "iron-convoy: cannot read the script %s\n", options.script.c_str());
             return 2;
         }
-        return console.runScript(in, std::cout);
+        return console.runScript(in, std::cout, options.script);
     }
     console.runInteractive(std::cin, std::cout);
     return 0;

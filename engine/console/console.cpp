@@ -1,8 +1,11 @@
 #include "engine/console/console.hpp"
 
 #include <cmath>
+#include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
+#include <utility>
 
 #include "engine/core/engine.hpp"
 
@@ -82,6 +85,21 @@ std::string poseText(const Vec3& v, bool angles) {
     return clean(v.x) + " " + clean(v.y) + " " + clean(v.z);
 }
 
+// After '@': "TARGET.FIELD" names a reference field, "TYPE" or "PATH:TYPE" a component
+// (a type name has no dot; a path before the colon may).
+bool namesField(std::string_view target) {
+    const auto colon = target.rfind(':');
+    return target.find('.', colon == std::string_view::npos ? 0 : colon + 1) != std::string_view::npos;
+}
+
+// The type a component target names: "PATH:TYPE" -> "TYPE".
+std::string_view targetType(std::string_view target) {
+    const auto colon = target.rfind(':');
+    return colon == std::string_view::npos ? target : target.substr(colon + 1);
+}
+
+bool isKnownType(std::string_view type) { return TypeRegistry::instance().find(type) != nullptr; }
+
 class ConsoleText : public TextContext {
 public:
     explicit ConsoleText(Console& c) : console_(c) {}
@@ -147,8 +165,10 @@ Console::Args Console::split(std::string_view line) {
 Object& Console::resolvePath(std::string_view path) {
     if (path.empty()) throw ConsoleError("empty path");
     if (path[0] == '@') {
-        Object* o = referencedObject(path.substr(1));
-        if (!o) throw ConsoleError("'" + std::string(path.substr(1)) + "' references nothing");
+        const std::string_view target = path.substr(1);
+        if (!namesField(target)) return resolveTarget(target).object();
+        Object* o = referencedObject(target);
+        if (!o) throw ConsoleError("'" + std::string(target) + "' references nothing");
         return *o;
     }
     if (path[0] == '#') {
@@ -214,6 +234,16 @@ Object* Console::referencedObject(std::string_view targetDotField) {
 
 // ---------------------------------------------------------------- commands
 
+// Carries a stop of an included script out through the lines that included it.
+struct Console::Stopped {
+    Stop stop;
+};
+
+std::string Console::Stop::report() const {
+    if (code == 1) return "FAIL " + where + ": " + command + ": got " + text;
+    return "error " + where + ": " + text;
+}
+
 void Console::stepFrames(std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i) stepFrame_(frameLength_);
 }
@@ -255,9 +285,14 @@ std::string Console::answer(const Args& w, std::size_t first) {
     if (q == "timescale") return exactly(1, "timescale"), formatFloat(engine_.time().timeScale());
     if (q == "object") {
         exactly(2, "object PATH");
+        const std::string& name = arg(1);
+        // A misspelt type is a bad command, not a missing object.
+        if (name.size() > 1 && name[0] == '@' && !namesField(name.substr(1)) &&
+            !isKnownType(targetType(name.substr(1))))
+            throw ConsoleError("unknown component type '" + std::string(targetType(name.substr(1))) + "'");
         Object* o = nullptr;
         try {
-            o = &resolvePath(arg(1));
+            o = &resolvePath(name);
         } catch (const ConsoleError&) {
             return "missing";
         }
@@ -269,10 +304,11 @@ std::string Console::answer(const Args& w, std::size_t first) {
         for (Object* o : engine_.findAllTagged(arg(1))) out += (out.empty() ? "" : " ") + o->path();
         return out.empty() ? "none" : out;
     }
+    if (q == "count") return exactly(2, "count TAG"), std::to_string(engine_.findAllTagged(arg(1)).size());
     if (q == "components") {
         if (argc != 2 && !(argc == 3 && arg(2) == "all")) throw ConsoleError("usage: components TYPE [all]");
         const std::string& type = arg(1);
-        if (!TypeRegistry::instance().find(type)) throw ConsoleError("unknown component type '" + type + "'");
+        if (!isKnownType(type)) throw ConsoleError("unknown component type '" + type + "'");
         const bool all = argc == 3;
         std::string out;
         engine_.forEachObject([&](Object& o) {
@@ -296,6 +332,117 @@ std::string Console::answer(const Args& w, std::size_t first) {
     if (auto it = queries_.find(q); it != queries_.end())
         return it->second(Args(w.begin() + first + 1, w.end()));
     throw ConsoleError("unknown query '" + q + "'");
+}
+
+Console::Result Console::check(const Args& w) {
+    std::size_t op = 1;
+    while (op < w.size() && w[op] != "=" && w[op] != "~" && w[op] != "==" && w[op] != "~=") ++op;
+    if (op == w.size() || op == 1)
+        throw ConsoleError(
+            "usage: expect QUERY = VALUE | expect QUERY ~ V... tol T | expect Q1 == Q2 | "
+            "expect Q1 ~= Q2 tol T");
+    const std::string& kind = w[op];
+    const Args query(w.begin() + 1, w.begin() + static_cast<std::ptrdiff_t>(op));
+    if (kind == "=") {
+        const std::string got = answer(query, 0);
+        return {got == join(w, op + 1, w.size()) ? Outcome::Done : Outcome::Failed, got};
+    }
+    if (kind == "==") {
+        if (op + 1 == w.size()) throw ConsoleError("usage: expect Q1 == Q2");
+        const std::string got = answer(query, 0);
+        const std::string other = answer(Args(w.begin() + static_cast<std::ptrdiff_t>(op) + 1, w.end()), 0);
+        return {got == other ? Outcome::Done : Outcome::Failed, got + " vs " + other};
+    }
+
+    // Numbers within a tolerance: against the values written, or against a second query's answer.
+    if (w.size() < op + 4 || w[w.size() - 2] != "tol")
+        throw ConsoleError(kind == "~" ? "usage: expect QUERY ~ V1 [V2 ...] tol T"
+                                       : "usage: expect Q1 ~= Q2 tol T");
+    const Args rest(w.begin() + static_cast<std::ptrdiff_t>(op) + 1, w.end() - 2);
+    const std::string got = answer(query, 0);
+    const double tol = toNumber(w.back());
+    std::vector<double> want;
+    std::string failed = got;
+    std::vector<float> have;
+    try {
+        if (kind == "~") {
+            for (const std::string& v : rest) want.push_back(toNumber(v));
+        } else {
+            if (!(tol >= 0 && std::isfinite(tol)))
+                throw ConsoleError("a tolerance is a finite number of 0 or more, not '" + w.back() + "'");
+            const std::string other = answer(rest, 0);
+            failed = got + " vs " + other;
+            for (float v : parseFloats(other)) want.push_back(v);
+        }
+        have = parseFloats(got);
+    } catch (const FieldError&) {
+        return {Outcome::Failed, failed};
+    }
+    bool ok = have.size() == want.size();
+    for (std::size_t i = 0; ok && i < want.size(); ++i) ok = std::abs(have[i] - want[i]) <= tol;
+    return {ok ? Outcome::Done : Outcome::Failed, failed};
+}
+
+Console::Result Console::repeat(const Args& w) {
+    constexpr std::int32_t kMostRounds = 1'000'000;
+    if (w.size() < 3) throw ConsoleError("usage: repeat N COMMAND...");
+    const std::int32_t n = toInt(w[1]);
+    if (n < 1 || n > kMostRounds)
+        throw ConsoleError("repeat runs a command 1 to " + std::to_string(kMostRounds) + " times, not " +
+                           w[1]);
+    const Args command(w.begin() + 2, w.end());
+    Result all;
+    for (std::int32_t round = 1; round <= n; ++round) {
+        const Result r = run(command);
+        if (r.outcome == Outcome::Failed)
+            return {Outcome::Failed,
+                    r.text + " (round " + std::to_string(round) + " of " + std::to_string(n) + ")"};
+        if (r.outcome != Outcome::Answer) continue;
+        all.text += (all.outcome == Outcome::Answer ? "\n" : "") + r.text;
+        all.outcome = Outcome::Answer;
+    }
+    return all;
+}
+
+Console::Result Console::include(const Args& w) {
+    namespace fs = std::filesystem;
+    needArgs(w, 2, 2, "include FILE");
+    const fs::path file = (scripts_.empty() ? fs::path() : scripts_.back().file.parent_path()) / w[1];
+    Script script{file.lexically_normal(), {}, {}};
+    script.label = script.file.generic_string();
+    std::error_code ignored;
+    script.identity = fs::weakly_canonical(script.file, ignored);
+    for (std::size_t i = 0; i < scripts_.size(); ++i) {
+        if (scripts_[i].identity != script.identity) continue;
+        std::string chain;
+        for (std::size_t j = i; j < scripts_.size(); ++j) chain += scripts_[j].file.generic_string() + " -> ";
+        throw ConsoleError("include cycle: " + chain + script.label);
+    }
+    std::ifstream in(script.file);
+    if (!in || fs::is_directory(script.file, ignored)) throw ConsoleError("cannot read " + script.label);
+
+    // Without a stream (a line of the overlay) the included lines' answers become this one's.
+    std::ostringstream collected;
+    std::ostream& out = out_ ? *out_ : collected;
+    const bool nested = !scripts_.empty();
+    scripts_.push_back(std::move(script));
+    Stop stop;
+    try {
+        stop = runLines(in, out);
+    } catch (...) {
+        scripts_.pop_back();
+        throw;
+    }
+    scripts_.pop_back();
+    if (stop.code != 0) {
+        if (nested) throw Stopped{stop};
+        if (stop.code == 2) throw ConsoleError(stop.where + ": " + stop.text);
+        return {Outcome::Failed, stop.text + " (" + stop.where + ": " + stop.command + ")"};
+    }
+    std::string text = collected.str();
+    if (text.empty()) return {};
+    text.pop_back();
+    return {Outcome::Answer, text};
 }
 
 Console::Result Console::execute(std::string_view line) {
@@ -335,31 +482,7 @@ Console::Result Console::run(const Args& w) {
     }
 
     // ---- checks
-    if (cmd == "expect") {
-        std::size_t op = 1;
-        while (op < w.size() && w[op] != "=" && w[op] != "~") ++op;
-        if (op == w.size() || op == 1)
-            throw ConsoleError("usage: expect QUERY = VALUE | expect QUERY ~ V... tol T");
-        const std::string got = answer(Args(w.begin() + 1, w.begin() + op), 0);
-        if (w[op] == "=") {
-            const std::string want = join(w, op + 1, w.size());
-            return {got == want ? Outcome::Done : Outcome::Failed, got};
-        }
-        if (w.size() < op + 4 || w[w.size() - 2] != "tol")
-            throw ConsoleError("usage: expect QUERY ~ V1 [V2 ...] tol T");
-        const double tol = toNumber(w.back());
-        std::vector<double> want;
-        for (std::size_t i = op + 1; i + 2 < w.size(); ++i) want.push_back(toNumber(w[i]));
-        std::vector<float> have;
-        try {
-            have = parseFloats(got);
-        } catch (const FieldError&) {
-            return {Outcome::Failed, got};
-        }
-        bool ok = have.size() == want.size();
-        for (std::size_t i = 0; ok && i < want.size(); ++i) ok = std::abs(have[i] - want[i]) <= tol;
-        return {ok ? Outcome::Done : Outcome::Failed, got};
-    }
+    if (cmd == "expect") return check(w);
     if (cmd == "expect-log" || cmd == "expect-no-log") {
         if (w.size() < 2) throw ConsoleError("usage: " + cmd + " TEXT");
         const std::string want = join(w, 1, w.size());
@@ -373,6 +496,10 @@ Console::Result Console::run(const Args& w) {
         if (cmd == "expect-no-log") return {};
         return {Outcome::Failed, "no such line"};
     }
+
+    // ---- scripts
+    if (cmd == "repeat") return repeat(w);
+    if (cmd == "include") return include(w);
 
     // ---- actions
     if (cmd == "call") {
@@ -399,6 +526,12 @@ Console::Result Console::run(const Args& w) {
         }
         return {};
     }
+    if (cmd == "activate") {
+        if (w.size() != 3 || (w[2] != "true" && w[2] != "false"))
+            throw ConsoleError("usage: activate PATH true|false");
+        resolvePath(w[1]).setActive(w[2] == "true");
+        return {};
+    }
     if (cmd == "place") {
         if (w.size() != 5 && w.size() != 8) throw ConsoleError("usage: place PATH X Y Z [PITCH YAW ROLL]");
         Object& o = resolvePath(w[1]);
@@ -409,10 +542,17 @@ Console::Result Console::run(const Args& w) {
         return {};
     }
     if (cmd == "place-at") {
-        needArgs(w, 3, 3, "place-at PATH OTHER");
+        if (w.size() != 3 && w.size() != 6) throw ConsoleError("usage: place-at PATH OTHER [DX DY DZ]");
         Object& o = resolvePath(w[1]);
         Object& other = resolvePath(w[2]);
-        o.place(other.position(), other.rotation());
+        Vec3 offset(0);
+        for (std::size_t i = 3; i < w.size(); ++i) {
+            const double d = toNumber(w[i]);
+            if (!std::isfinite(d))
+                throw ConsoleError("an offset must be a finite number, not '" + w[i] + "'");
+            offset[static_cast<int>(i - 3)] = static_cast<float>(d);
+        }
+        o.place(other.position() + offset, other.rotation());
         return {};
     }
     if (cmd == "load") {
@@ -434,28 +574,47 @@ Console::Result Console::run(const Args& w) {
     return {Outcome::Answer, answer(w, 0)};
 }
 
-int Console::runScript(std::istream& in, std::ostream& out) {
+Console::Stop Console::runLines(std::istream& in, std::ostream& out) {
+    const std::string label = scripts_.back().label;
+    const std::string where = label.empty() ? "line " : label + " line ";
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         try {
             const Result r = execute(line);
             if (r.outcome == Outcome::Answer) out << r.text << '\n';
-            if (r.outcome == Outcome::Failed) {
-                out << "FAIL line " << number << ": " << withoutComment(line) << ": got " << r.text << '\n';
-                out.flush();
-                return 1;
-            }
+            if (r.outcome == Outcome::Failed)
+                return {1, where + std::to_string(number), withoutComment(line), r.text};
         } catch (const ConsoleError& e) {
-            out << "error line " << number << ": " << e.what() << '\n';
-            out.flush();
-            return 2;
+            return {2, where + std::to_string(number), {}, e.what()};
+        } catch (const Stopped& s) {
+            return s.stop;
         }
     }
+    return {};
+}
+
+int Console::runScript(std::istream& in, std::ostream& out, const std::filesystem::path& file) {
+    std::error_code ignored;
+    const auto identity = file.empty() ? file : std::filesystem::weakly_canonical(file, ignored);
+    std::ostream* const outer = std::exchange(out_, &out);
+    scripts_.push_back({file, identity, {}});
+    Stop stop;
+    try {
+        stop = runLines(in, out);
+    } catch (...) {
+        scripts_.pop_back();
+        out_ = outer;
+        throw;
+    }
+    scripts_.pop_back();
+    out_ = outer;
+    if (stop.code != 0) out << stop.report() << '\n';
     out.flush();
-    return 0;
+    return stop.code;
 }
 
 void Console::runInteractive(std::istream& in, std::ostream& out) {
+    std::ostream* const outer = std::exchange(out_, &out);
     std::string line;
     while (std::getline(in, line)) {
         try {
@@ -471,6 +630,7 @@ void Console::runInteractive(std::istream& in, std::ostream& out) {
         }
         out.flush();
     }
+    out_ = outer;
 }
 
 }  // namespace ic

@@ -8,6 +8,7 @@
 // into a bad command when the service is missing.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -48,8 +49,9 @@ public:
     Result execute(std::string_view line);
 
     // Runs a script; prints answers to `out`. Returns the exit code: 0 when every
-    // check held, 1 at the first failed check, 2 at the first bad command.
-    int runScript(std::istream& in, std::ostream& out);
+    // check held, 1 at the first failed check, 2 at the first bad command. `file` is
+    // where the script was read from: its includes are found beside it.
+    int runScript(std::istream& in, std::ostream& out, const std::filesystem::path& file = {});
     // Reads commands until the end of input; every error is answered and skipped.
     void runInteractive(std::istream& in, std::ostream& out);
 
@@ -73,14 +75,36 @@ private:
         void* value;
         const FieldOps* ops;
     };
+    // A script being run: the top one (label empty) or an included one.
+    struct Script {
+        std::filesystem::path file;
+        std::filesystem::path identity;  // its canonical path, for finding include cycles
+        std::string label;               // names it in FAIL and error lines
+    };
+    // Why a script stopped early.
+    struct Stop {
+        int code = 0;         // 1: a failed check, 2: a bad command
+        std::string where;    // "line 3" or "FILE line 3"
+        std::string command;  // the failed check as written
+        std::string text;     // what the check got, or the error message
+        std::string report() const;
+    };
+    struct Stopped;
+
+    Result run(const Args& words);
     FieldRef resolveField(std::string_view targetDotField);
     FieldRef resolveStatic(std::string_view typeDotField);
-    Result run(const Args& words);
     std::string answer(const Args& words, std::size_t first);
+    Result check(const Args& words);
+    Result repeat(const Args& words);
+    Result include(const Args& words);
+    Stop runLines(std::istream& in, std::ostream& out);
     void stepFrames(std::int64_t n);
 
     Engine& engine_;
     std::function<void(double)> stepFrame_;
+    std::vector<Script> scripts_;
+    std::ostream* out_ = nullptr;  // where answers go while a script or the interactive console runs
     double frameLength_ = 1.0 / 60.0;
     std::map<std::string, Query, std::less<>> queries_;
     std::map<std::string, Action, std::less<>> actions_;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "engine/audio/audio_commands.hpp"
@@ -14,6 +15,7 @@
 #include "engine/store/store_commands.hpp"
 #include "engine/ui/ui_commands.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/scratch.hpp"
 
 namespace ic {
 namespace {
@@ -213,6 +215,272 @@ TEST(ConsoleComponents, ListsComponentsOfATypeInSceneOrder) {
     for (const char* bad :
          {"components", "components Gizmo", "components Probe every", "components Probe all x"})
         EXPECT_THROW(console.execute(bad), ConsoleError) << bad;
+}
+
+// Order: Probes on A, B, B/Child and the inactive Off; a Director on Ctl aimed at B/Child.
+class ConsoleOnOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.load("Order")) << h.error;
+        for (const char* path : {"A", "B", "B/Child", "Off"}) h.get<Probe>(path).quiet = true;
+        h.take();
+    }
+    Console::Result run(std::string_view line) { return console.execute(line); }
+    std::string answer(std::string_view line) {
+        const auto r = run(line);
+        EXPECT_EQ(r.outcome, Outcome::Answer) << line;
+        return r.text;
+    }
+    std::string error(std::string_view line) {
+        try {
+            run(line);
+        } catch (const ConsoleError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    Harness h;
+    int framesStepped = 0;
+    Console console{h.engine, [this](double dt) {
+                        ++framesStepped;
+                        h.engine.frame(dt);
+                    }};
+};
+
+struct AnswerCase {
+    const char* line;
+    const char* answer;
+};
+
+struct ErrorCase {
+    const char* line;
+    const char* error;
+};
+
+TEST_F(ConsoleOnOrder, AnObjectCanBeNamedByAComponentItCarries) {
+    run("place B/Child 4 5 6");
+    for (const auto& c : {
+             AnswerCase{"pos @B/Child:Probe", "4 5 6"}, AnswerCase{"pos @Director", "0 0 0"},
+             AnswerCase{"object @Director", "active"}, AnswerCase{"object @Off:Probe", "inactive"},
+             AnswerCase{"object @Probe", "active"},  // the first Probe in scene order: A
+             AnswerCase{"object @Ticker", "missing"}, AnswerCase{"object @Nowhere:Probe", "missing"},
+             AnswerCase{"object @Ctl:Probe", "missing"},
+             AnswerCase{"pos @Ctl:Director.target", "4 5 6"},  // with a field: what it references
+         })
+        EXPECT_EQ(answer(c.line), c.answer) << c.line;
+    run("place @Director 1 2 3");
+    EXPECT_EQ(answer("pos Ctl"), "1 2 3");
+    for (const auto& c : {
+             ErrorCase{"pos @Gizmo", "unknown component type 'Gizmo'"},
+             ErrorCase{"object @Gizmo", "unknown component type 'Gizmo'"},
+             ErrorCase{"object @A:Gizmo", "unknown component type 'Gizmo'"},
+             ErrorCase{"pos @Ticker", "no Ticker in the scene"},
+             ErrorCase{"pos @Ctl:Probe", "'Ctl' has no Probe"},
+             ErrorCase{"pos @Nowhere:Probe", "no object at 'Nowhere'"},
+             ErrorCase{"pos @", "unknown component type ''"},
+         })
+        EXPECT_EQ(error(c.line), c.error) << c.line;
+}
+
+TEST_F(ConsoleOnOrder, ActivateSetsTheOwnFlagAndRunsTheHooks) {
+    run("activate B false");
+    EXPECT_THAT(test::only(h.take(), "onDisable"), ElementsAre("B:onDisable", "B/Child:onDisable"));
+    EXPECT_EQ(answer("object B/Child"), "inactive");
+    EXPECT_EQ(answer("count Untagged"), "2");  // A and Ctl
+    run("activate B/Child false");             // its own flag, under a parent that is off already
+    run("activate B true");
+    EXPECT_THAT(test::only(h.take(), "onEnable"), ElementsAre("B:onEnable"));
+    EXPECT_EQ(answer("object B/Child"), "inactive");
+    run("activate @Off:Probe true");
+    EXPECT_THAT(test::only(h.take(), "onEnable"), ElementsAre("Off:onEnable"));
+    EXPECT_EQ(answer("count Untagged"), "4");
+    EXPECT_EQ(answer("count Convoy"), "0");
+    for (const auto& c : {
+             ErrorCase{"activate B", "usage: activate PATH true|false"},
+             ErrorCase{"activate B yes", "usage: activate PATH true|false"},
+             ErrorCase{"activate Nowhere true", "no object at 'Nowhere'"},
+             ErrorCase{"count", "usage: count TAG"},
+             ErrorCase{"count Untagged Convoy", "usage: count TAG"},
+         })
+        EXPECT_EQ(error(c.line), c.error) << c.line;
+}
+
+TEST_F(ConsoleOnOrder, PlaceAtTakesAnOffsetInWorldAxes) {
+    run("place A 10 0 0 0 90 0");
+    run("place-at B A 0 1 -2");
+    EXPECT_EQ(answer("pos B"), "10 1 -2");  // not turned with A
+    EXPECT_EQ(answer("rot B"), "0 90 0");
+    run("place-at Ctl A");
+    EXPECT_EQ(answer("pos Ctl"), "10 0 0");
+    for (const auto& c : {
+             ErrorCase{"place-at B A 0 nan 0", "an offset must be a finite number, not 'nan'"},
+             ErrorCase{"place-at B A inf 0 0", "an offset must be a finite number, not 'inf'"},
+             ErrorCase{"place-at B A 0 1", "usage: place-at PATH OTHER [DX DY DZ]"},
+             ErrorCase{"place-at B A 0 one 2", "not a number: 'one'"},
+             ErrorCase{"place-at B Nowhere", "no object at 'Nowhere'"},
+         })
+        EXPECT_EQ(error(c.line), c.error) << c.line;
+    EXPECT_EQ(answer("pos B"), "10 1 -2") << "a refused place-at moved the object";
+}
+
+TEST_F(ConsoleOnOrder, TwoQueriesCompareAsTextOrAsNumbersWithinATolerance) {
+    run("place A 1 2 3");
+    run("place B 1 2 3.05");
+    for (const auto& c : {
+             CheckCase{"expect pos A == pos A", Outcome::Done, ""},
+             CheckCase{"expect pos A == pos B", Outcome::Failed, "1 2 3 vs 1 2 3.05"},
+             CheckCase{"expect pos A ~= pos B tol 0.1", Outcome::Done, ""},
+             CheckCase{"expect pos A ~= pos B tol 0.01", Outcome::Failed, "1 2 3 vs 1 2 3.05"},
+             CheckCase{"expect pos A ~= scene tol 1", Outcome::Failed, "1 2 3 vs Order"},
+             CheckCase{"expect pos A ~= count Untagged tol 9", Outcome::Failed, "1 2 3 vs 4"},
+             CheckCase{"expect count Untagged ~= get A:Probe.count tol 4", Outcome::Done, ""},
+             CheckCase{"expect object @Director == object Ctl", Outcome::Done, ""},
+             CheckCase{"expect components Probe == tagged Untagged", Outcome::Failed,
+                       "A:Probe B:Probe B/Child:Probe vs A B B/Child Ctl"},
+         }) {
+        const auto r = run(c.line);
+        EXPECT_EQ(r.outcome, c.outcome) << c.line;
+        if (c.outcome == Outcome::Failed) {
+            EXPECT_EQ(r.text, c.got) << c.line;
+        }
+    }
+    for (const auto& c : {
+             ErrorCase{"expect pos A ==", "usage: expect Q1 == Q2"},
+             ErrorCase{"expect pos A ~= pos B", "usage: expect Q1 ~= Q2 tol T"},
+             ErrorCase{"expect pos A ~= pos B tol", "usage: expect Q1 ~= Q2 tol T"},
+             ErrorCase{"expect pos A ~= pos B tol -1",
+                       "a tolerance is a finite number of 0 or more, not '-1'"},
+             ErrorCase{"expect pos A ~= pos B tol nan",
+                       "a tolerance is a finite number of 0 or more, not 'nan'"},
+             ErrorCase{"expect pos A == pos Nowhere", "no object at 'Nowhere'"},
+             ErrorCase{"expect pos Nowhere == pos A", "no object at 'Nowhere'"},
+         })
+        EXPECT_EQ(error(c.line), c.error) << c.line;
+}
+
+TEST_F(ConsoleOnOrder, RepeatRunsOneCommandNTimes) {
+    run("repeat 240 call A:Probe.Add 1");
+    EXPECT_EQ(answer("get A:Probe.count"), "240");
+    run("repeat 3 frames 2");
+    EXPECT_EQ(framesStepped, 6);
+    EXPECT_EQ(answer("repeat 3 get A:Probe.count"), "240\n240\n240");
+    EXPECT_EQ(run("repeat 2 expect get A:Probe.count = 240").outcome, Outcome::Done);
+    run("repeat 3 repeat 2 call B:Probe.Add 1");
+    EXPECT_EQ(answer("get B:Probe.count"), "6");
+    run("repeat 1000000 set Off:Probe.count 7");
+    EXPECT_EQ(answer("get Off:Probe.count"), "7");
+
+    // A check stops the repeat in the round where it first fails.
+    run("clear-log");
+    run("repeat 2 call A:Probe.Poke");
+    std::istringstream in("repeat 3 expect-log A:Poke  # one per poke\nscene\n");
+    std::ostringstream out;
+    EXPECT_EQ(console.runScript(in, out), 1);
+    EXPECT_EQ(out.str(), "FAIL line 1: repeat 3 expect-log A:Poke: got no such line (round 3 of 3)\n");
+
+    for (const auto& c : {
+             ErrorCase{"repeat 0 frames 1", "repeat runs a command 1 to 1000000 times, not 0"},
+             ErrorCase{"repeat 1000001 frames 1", "repeat runs a command 1 to 1000000 times, not 1000001"},
+             ErrorCase{"repeat -3 frames 1", "repeat runs a command 1 to 1000000 times, not -3"},
+             ErrorCase{"repeat many frames 1", "not an integer: 'many'"},
+             ErrorCase{"repeat 1e3 frames 1", "not an integer: '1e3'"},
+             ErrorCase{"repeat 3", "usage: repeat N COMMAND..."},
+             ErrorCase{"repeat 3 frobnicate", "unknown query 'frobnicate'"},
+         })
+        EXPECT_EQ(error(c.line), c.error) << c.line;
+    EXPECT_EQ(framesStepped, 6) << "a refused repeat ran its command";
+}
+
+// Scripts in a private folder: top.con at its root, the others under sub/.
+class ConsoleIncludes : public ConsoleOnOrder {
+protected:
+    void write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((dir.path() / name).parent_path());
+        std::ofstream(dir.path() / name) << text;
+    }
+    std::string at(const std::string& name) const { return (dir.path() / name).generic_string(); }
+    // Runs top.con as the game runs a script file.
+    int runTop(const std::string& text, std::string& output) {
+        write("top.con", text);
+        std::ifstream in(dir.path() / "top.con");
+        std::ostringstream out;
+        const int code = console.runScript(in, out, dir.path() / "top.con");
+        output = out.str();
+        return code;
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ConsoleIncludes, IncludedLinesRunInPlaceWithPathsRelativeToTheIncludingScript) {
+    write("sub/a.con", "get A:Probe.count\ninclude b.con\nget A:Probe.count\n");
+    write("sub/b.con", "# b\ncall A:Probe.Add 2\n");
+    std::string out;
+    EXPECT_EQ(runTop("include sub/a.con\nrepeat 2 include sub/b.con\nget A:Probe.count\n", out), 0);
+    EXPECT_EQ(out, "0\n2\n6\n");
+}
+
+TEST_F(ConsoleIncludes, FailuresAndErrorsNameTheIncludedFileAndItsLine) {
+    write("sub/fail.con", "scene\n\nexpect get A:Probe.count = 3  # not yet\nscene\n");
+    write("sub/bad.con", "scene\nactivate A maybe\n");
+    write("sub/deep.con", "include bad.con\n");
+    write("sub/self.con", "include ../sub/self.con\n");
+    write("sub/ping.con", "include pong.con\n");
+    write("sub/pong.con", "include ping.con\n");
+    struct Case {
+        std::string script;
+        int exit;
+        std::string output;
+    };
+    for (const auto& c : {
+             Case{"include sub/fail.con\nscene\n", 1,
+                  "Order\nFAIL " + at("sub/fail.con") + " line 3: expect get A:Probe.count = 3: got 0\n"},
+             Case{"include sub/deep.con\n", 2,
+                  "Order\nerror " + at("sub/bad.con") + " line 2: usage: activate PATH true|false\n"},
+             Case{"scene\ninclude sub/missing.con\n", 2,
+                  "Order\nerror line 2: cannot read " + at("sub/missing.con") + "\n"},
+             Case{"include sub\n", 2, "error line 1: cannot read " + at("sub") + "\n"},
+             Case{"include\n", 2, "error line 1: usage: include FILE\n"},
+             Case{"include sub/self.con\n", 2,
+                  "error " + at("sub/self.con") + " line 1: include cycle: " + at("sub/self.con") + " -> " +
+                      at("sub/self.con") + "\n"},
+             Case{"include sub/ping.con\n", 2,
+                  "error " + at("sub/pong.con") + " line 1: include cycle: " + at("sub/ping.con") + " -> " +
+                      at("sub/pong.con") + " -> " + at("sub/ping.con") + "\n"},
+             Case{"include top.con\n", 2,
+                  "error line 1: include cycle: " + at("top.con") + " -> " + at("top.con") + "\n"},
+         }) {
+        std::string out;
+        EXPECT_EQ(runTop(c.script, out), c.exit) << c.script;
+        EXPECT_EQ(out, c.output) << c.script;
+    }
+    // The same file may be included again once it has finished.
+    std::string out;
+    EXPECT_EQ(runTop("include sub/deep.con\n", out), 2);
+    write("sub/ok.con", "scene\n");
+    EXPECT_EQ(runTop("include sub/ok.con\ninclude sub/ok.con\n", out), 0);
+    EXPECT_EQ(out, "Order\nOrder\n");
+}
+
+TEST_F(ConsoleIncludes, OutsideAScriptAnIncludeAnswersWithItsLines) {
+    write("sub/two.con", "scene\ncall A:Probe.Add 1\nget A:Probe.count\n");
+    write("sub/fail.con", "expect scene = Menu\n");
+    write("sub/bad.con", "\nfrobnicate\n");
+    // The overlay runs single lines: the answers come back as one.
+    EXPECT_EQ(answer("include " + at("sub/two.con")), "Order\n1");
+    const auto failed = run("include " + at("sub/fail.con"));
+    EXPECT_EQ(failed.outcome, Outcome::Failed);
+    EXPECT_EQ(failed.text, "Order (" + at("sub/fail.con") + " line 1: expect scene = Menu)");
+    EXPECT_EQ(error("include " + at("sub/bad.con")),
+              at("sub/bad.con") + " line 2: unknown query 'frobnicate'");
+
+    // The interactive console prints them as they come and carries on.
+    std::istringstream in("include " + at("sub/two.con") + "\ninclude " + at("sub/bad.con") + "\nscene\n");
+    std::ostringstream out;
+    console.runInteractive(in, out);
+    EXPECT_EQ(out.str(),
+              "Order\n2\nok\nerror: " + at("sub/bad.con") + " line 2: unknown query 'frobnicate'\nOrder\n");
 }
 
 // A service's words find it through the engine: without it they are a bad command naming it.
