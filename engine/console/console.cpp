@@ -283,6 +283,8 @@ std::string Console::answer(const Args& w, std::size_t first) {
     if (q == "enabled")
         return exactly(2, "enabled TARGET"), resolveTarget(arg(1)).enabled() ? "true" : "false";
     if (q == "timescale") return exactly(1, "timescale"), formatFloat(engine_.time().timeScale());
+    if (q == "sequences") return exactly(1, "sequences"), std::to_string(engine_.sequenceCount());
+    if (q == "delayed-calls") return exactly(1, "delayed-calls"), std::to_string(engine_.delayedCallCount());
     if (q == "object") {
         exactly(2, "object PATH");
         const std::string& name = arg(1);

@@ -171,7 +171,7 @@ public:
     // Name of the field (or static field) at `address` on `component`, for error lines.
     std::string fieldName(const Component& component, const MissingReference& missing) const;
 
-    // Statistics for tools and tests.
+    // What is waiting: the console's `sequences` and `delayed-calls` queries.
     std::size_t sequenceCount() const;
     std::size_t delayedCallCount() const { return invokes_.size(); }
 
