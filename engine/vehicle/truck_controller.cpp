@@ -51,32 +51,6 @@ bool held(const List<Ref<Button>>& buttons) {
 void DriveSettings::describe(Describe<DriveSettings>& d) {
     d.staticField("tiltSteering", &DriveSettings::tiltSteering)
         .staticField("steeringWheel", &DriveSettings::steeringWheel);
-    d.field("startMode", &DriveSettings::startMode);
-    d.op("SteerWithButtons", &DriveSettings::SteerWithButtons)
-        .op("SteerWithWheel", &DriveSettings::SteerWithWheel)
-        .op("SteerWithTilt", &DriveSettings::SteerWithTilt);
-}
-
-void DriveSettings::onStart() {
-    if (startMode == "buttons")
-        SteerWithButtons();
-    else if (startMode == "wheel")
-        SteerWithWheel();
-    else if (startMode == "tilt")
-        SteerWithTilt();
-    else if (!startMode.empty())
-        log().error("DriveSettings on '" + object().path() + "': startMode \"" + startMode +
-                    "\" is not buttons, wheel or tilt");
-}
-
-void DriveSettings::SteerWithButtons() { tiltSteering = steeringWheel = false; }
-void DriveSettings::SteerWithWheel() {
-    tiltSteering = false;
-    steeringWheel = true;
-}
-void DriveSettings::SteerWithTilt() {
-    tiltSteering = true;
-    steeringWheel = false;
 }
 
 IC_REGISTER_COMPONENT(DriveSettings);

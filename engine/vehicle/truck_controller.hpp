@@ -33,25 +33,14 @@ namespace ic {
 
 class Button;
 
-// The steering mode shared by every truck, kept across scene loads. Both flags off:
-// the steering buttons steer. A scene whose controls offer only one mode says so with
-// `startMode`, so a mode picked in another scene's layout cannot leave its buttons dead.
+// The steering mode shared by every truck, kept across scene loads. Both flags off: the
+// steering buttons steer. The engine only reads the flags; the game's steering toggle
+// sets them.
 class DriveSettings : public Component {
 public:
     static void describe(Describe<DriveSettings>& d);
     static inline bool tiltSteering = false;
     static inline bool steeringWheel = false;
-
-    // The mode a scene starts with, set when this component starts: "buttons", "wheel" or
-    // "tilt"; empty keeps the mode of the previous scene.
-    std::string startMode;
-
-    void onStart() override;
-
-    // For buttons that switch the steering mode.
-    void SteerWithButtons();
-    void SteerWithWheel();
-    void SteerWithTilt();
 };
 
 class TruckController : public Component, public PhysicsWorld::Vehicle {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/vehicle/truck_controller.hpp"
 #include "engine/ui/widgets.hpp"
+#include "engine/vehicle/truck_controller.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
 namespace ic::test {
@@ -148,38 +148,6 @@ TEST_F(Trucks, AnyShownLayoutsPedalDrives) {
     const float before = truck("Light").speedKmh();
     seconds(1);
     EXPECT_GT(truck("Light").speedKmh(), before + 3) << "the first layout's pedal still drives";
-}
-
-// A scene starts the steering mode it names, whatever an earlier scene chose.
-TEST_F(Trucks, DriveSettingsStartModeAndSwitches) {
-    struct Case {
-        const char* mode;
-        bool wheel, tilt;
-    };
-    for (const Case& c :
-         {Case{"buttons", false, false}, Case{"wheel", true, false}, Case{"tilt", false, true}}) {
-        SCOPED_TRACE(c.mode);
-        DriveSettings::steeringWheel = !c.wheel;
-        DriveSettings::tiltSteering = !c.tilt;
-        h.object("Controls").get<DriveSettings>()->startMode = c.mode;
-        h.object("Controls").get<DriveSettings>()->onStart();
-        EXPECT_EQ(DriveSettings::steeringWheel, c.wheel);
-        EXPECT_EQ(DriveSettings::tiltSteering, c.tilt);
-    }
-    DriveSettings& settings = *h.object("Controls").get<DriveSettings>();
-    settings.SteerWithWheel();
-    EXPECT_TRUE(DriveSettings::steeringWheel);
-    settings.SteerWithTilt();
-    EXPECT_TRUE(DriveSettings::tiltSteering);
-    EXPECT_FALSE(DriveSettings::steeringWheel);
-    settings.SteerWithButtons();
-    EXPECT_FALSE(DriveSettings::tiltSteering || DriveSettings::steeringWheel);
-    h.take();
-    settings.startMode = "joystick";
-    settings.onStart();
-    EXPECT_EQ(h.take(),
-              std::vector<std::string>{
-                  "DriveSettings on 'Controls': startMode \"joystick\" is not buttons, wheel or tilt"});
 }
 
 TEST_F(Trucks, ButtonsSteerOnlyWithBothFlagsOff) {
