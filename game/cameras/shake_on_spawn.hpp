@@ -1,0 +1,19 @@
+#pragma once
+// Shakes a camera when its object appears: put it on a spawned blast (a mine's wreck, an
+// impact) with `shake` naming the CameraShake of the view to shake.
+
+#include "engine/core/type_registry.hpp"
+#include "game/cameras/camera_shake.hpp"
+
+namespace ic::game {
+
+class ShakeOnSpawn : public Component {
+public:
+    Ref<CameraShake> shake;
+
+    static void describe(Describe<ShakeOnSpawn>& d);
+
+    void onStart() override;
+};
+
+}  // namespace ic::game
