@@ -39,6 +39,12 @@ void PhysicsBody::setKinematic(bool on) {
     if (auto* w = world()) w->bodyChanged(*this);
 }
 
+void PhysicsBody::setFreezeRotation(bool on) {
+    if (freezeRotation == on) return;
+    freezeRotation = on;
+    if (auto* w = world()) w->bodyChanged(*this);
+}
+
 Vec3 PhysicsBody::velocity() const {
     auto* w = world();
     btRigidBody* b = w && live() ? w->bulletBody(const_cast<PhysicsBody&>(*this)) : nullptr;

@@ -7,7 +7,8 @@
 // step. Kinematic: physics no longer moves it; it follows its object as game code moves
 // it, pushes dynamic bodies and keeps its velocity from that motion. Game code switches
 // the flag at run time with setKinematic (or the operations makeKinematic and makeDynamic);
-// a change of the field itself takes effect at the next step.
+// a change of the field itself takes effect at the next step. setFreezeRotation stops (or
+// lets) physics turn the body at run time.
 //
 //   { "type": "PhysicsBody", "mass": 1200, "kinematic": false, "freezeRotation": false,
 //     "linearDamping": 0.05, "angularDamping": 0.05 }
@@ -35,6 +36,7 @@ public:
     // The same, as operations for buttons, delayed calls and the console.
     void makeKinematic() { setKinematic(true); }
     void makeDynamic() { setKinematic(false); }
+    void setFreezeRotation(bool on);
 
     // World velocity in m/s (zero while it is not in a world).
     Vec3 velocity() const;

@@ -48,7 +48,7 @@ Sequence CameraMove::Start() {
     const Vec3 angles = object().eulerAngles();
     x = angles.y;
     y = angles.x;
-    if (auto* body = object().get<PhysicsBody>()) body->freezeRotation = true;
+    if (auto* body = object().get<PhysicsBody>()) body->setFreezeRotation(true);
     co_await seconds(0.3);
     if (!isGarage) {
         Object* player = engine().findTag("Player");

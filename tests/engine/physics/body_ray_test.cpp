@@ -116,17 +116,25 @@ TEST_F(Bodies, PlacingMovesAndStopsTheBody) {
     EXPECT_NEAR(crate.eulerAngles().y, 90, 0.01);
 }
 
+// Frozen in the data or at run time, before it first touches the ramp.
 TEST_F(Bodies, FrozenRotationKeepsABodyUpright) {
     make("Ramp", {0, 0, 0}, [&](Object& o) {
         box(o, {10, 1, 10});
         o.setEulerAngles({0, 0, 30});
     });
-    Object& crate = make("Crate", {0, 3, 0}, [&](Object& o) {
-        box(o, {1, 1, 1});
-        body(o, 50).freezeRotation = true;
-    });
-    steps(90);
-    EXPECT_NEAR(glm::angle(crate.rotation()), 0, 1e-4);
+    for (bool atRunTime : {false, true}) {
+        SCOPED_TRACE(atRunTime ? "at run time" : "in the data");
+        Object& crate = make("Crate", {0, 3, 0}, [&](Object& o) {
+            box(o, {1, 1, 1});
+            body(o, 50).freezeRotation = !atRunTime;
+        });
+        steps(1);
+        if (atRunTime) crate.get<PhysicsBody>()->setFreezeRotation(true);
+        steps(90);
+        EXPECT_NEAR(glm::angle(crate.rotation()), 0, 1e-4);
+        h.engine.destroy(crate);
+        steps(1);
+    }
 }
 
 TEST_F(Bodies, BadShapeDataIsReportedWithTheObject) {
