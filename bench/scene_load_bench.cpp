@@ -2,6 +2,7 @@
 // some of them template instances, many of them referring to other objects.
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "engine/anim/animator.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

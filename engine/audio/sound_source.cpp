@@ -1,5 +1,7 @@
 #include "engine/audio/sound_source.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "engine/audio/audio.hpp"

@@ -1,6 +1,8 @@
 #include "engine/core/engine.hpp"
 
 #include <cxxabi.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

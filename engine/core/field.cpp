@@ -1,5 +1,8 @@
 #include "engine/core/field.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -57,6 +60,42 @@ std::string describeJson(const Json& j) {
         default:
             return j.dump();
     }
+}
+
+bool readRefPath(const Json& j, std::string& path) {
+    if (j.is_null()) return false;
+    if (!j.is_string()) throw FieldError("expected a path or null, got " + describeJson(j));
+    path = j.get<std::string>();
+    return true;
+}
+
+std::size_t readListLength(const Json& j) {
+    if (!j.is_array()) throw FieldError("expected a list, got " + describeJson(j));
+    return j.size();
+}
+
+const Json& listElement(const Json& list, std::size_t index) { return list[index]; }
+
+void FieldCodec<std::int32_t>::read(std::int32_t& v, const Json& j, ReadContext&) {
+    if (!j.is_number_integer()) throw FieldError("expected an integer, got " + describeJson(j));
+    const auto wide = j.get<std::int64_t>();
+    if (wide < INT32_MIN || wide > INT32_MAX) throw FieldError("integer out of range: " + j.dump());
+    v = static_cast<std::int32_t>(wide);
+}
+
+void FieldCodec<float>::read(float& v, const Json& j, ReadContext&) {
+    if (!j.is_number()) throw FieldError("expected a number, got " + describeJson(j));
+    v = j.get<float>();
+}
+
+void FieldCodec<bool>::read(bool& v, const Json& j, ReadContext&) {
+    if (!j.is_boolean()) throw FieldError("expected true or false, got " + describeJson(j));
+    v = j.get<bool>();
+}
+
+void FieldCodec<std::string>::read(std::string& v, const Json& j, ReadContext&) {
+    if (!j.is_string()) throw FieldError("expected a text, got " + describeJson(j));
+    v = j.get<std::string>();
 }
 
 namespace {

@@ -4,10 +4,9 @@
 // type has a FieldCodec; types the engine does not know specialise it next to
 // their own declaration.
 
-#include <charconv>
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,17 +83,23 @@ bool parseInt(std::string_view text, std::int32_t& out);
 std::vector<float> parseFloats(std::string_view text);
 std::string describeJson(const Json& j);
 
+// ---- scene data access for the templated codecs ----
+// Kept out of line so that declaring fields needs only the JSON library's forward
+// declarations.
+
+// False for null (a deliberate empty reference), true with the path for a text;
+// anything else is a FieldError.
+bool readRefPath(const Json& j, std::string& path);
+// The length of a list; anything else is a FieldError.
+std::size_t readListLength(const Json& j);
+const Json& listElement(const Json& list, std::size_t index);
+
 // ---- codecs for the built-in field types ----
 
 template <>
 struct FieldCodec<std::int32_t> {
     static constexpr std::string_view name = "integer";
-    static void read(std::int32_t& v, const Json& j, ReadContext&) {
-        if (!j.is_number_integer()) throw FieldError("expected an integer, got " + describeJson(j));
-        const auto wide = j.get<std::int64_t>();
-        if (wide < INT32_MIN || wide > INT32_MAX) throw FieldError("integer out of range: " + j.dump());
-        v = static_cast<std::int32_t>(wide);
-    }
+    static void read(std::int32_t& v, const Json& j, ReadContext&);
     static std::string format(const std::int32_t& v) { return std::to_string(v); }
     static void parse(std::int32_t& v, std::string_view t, TextContext&) {
         if (!parseInt(t, v)) throw FieldError("expected an integer, got '" + std::string(t) + "'");
@@ -105,10 +110,7 @@ struct FieldCodec<std::int32_t> {
 template <>
 struct FieldCodec<float> {
     static constexpr std::string_view name = "number";
-    static void read(float& v, const Json& j, ReadContext&) {
-        if (!j.is_number()) throw FieldError("expected a number, got " + describeJson(j));
-        v = j.get<float>();
-    }
+    static void read(float& v, const Json& j, ReadContext&);
     static std::string format(const float& v) { return formatFloat(v); }
     static void parse(float& v, std::string_view t, TextContext&) {
         if (!parseFloat(t, v)) throw FieldError("expected a number, got '" + std::string(t) + "'");
@@ -119,10 +121,7 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<bool> {
     static constexpr std::string_view name = "boolean";
-    static void read(bool& v, const Json& j, ReadContext&) {
-        if (!j.is_boolean()) throw FieldError("expected true or false, got " + describeJson(j));
-        v = j.get<bool>();
-    }
+    static void read(bool& v, const Json& j, ReadContext&);
     static std::string format(const bool& v) { return v ? "true" : "false"; }
     static void parse(bool& v, std::string_view t, TextContext&) {
         if (t == "true" || t == "1")
@@ -138,10 +137,7 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::string> {
     static constexpr std::string_view name = "text";
-    static void read(std::string& v, const Json& j, ReadContext&) {
-        if (!j.is_string()) throw FieldError("expected a text, got " + describeJson(j));
-        v = j.get<std::string>();
-    }
+    static void read(std::string& v, const Json& j, ReadContext&);
     static std::string format(const std::string& v) { return v; }
     static void parse(std::string& v, std::string_view t, TextContext&) { v = t; }
     static void copy(std::string& d, const std::string& s, const RemapContext&) { d = s; }
@@ -216,12 +212,12 @@ struct FieldCodec<Ref<T>> {
         return true;
     }
     static void read(Ref<T>& v, const Json& j, ReadContext& ctx) {
-        if (j.is_null()) {
+        std::string path;
+        if (!readRefPath(j, path)) {
             v.reset();
             return;
         }
-        if (!j.is_string()) throw FieldError("expected a path or null, got " + describeJson(j));
-        ctx.requestRef(&v, j.get<std::string>(), &bind);
+        ctx.requestRef(&v, std::move(path), &bind);
     }
     static Object* target(const void* value) {
         T* t = static_cast<const Ref<T>*>(value)->get();
@@ -263,12 +259,12 @@ struct ListCodec {
     using E = typename L::value_type;
     static constexpr std::string_view name = "list";
     static void read(L& v, const Json& j, ReadContext& ctx) {
-        if (!j.is_array()) throw FieldError("expected a list, got " + describeJson(j));
+        const std::size_t n = readListLength(j);
         v.clear();
-        v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        v.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             try {
-                FieldCodec<E>::read(v.std::vector<E>::operator[](i), j[i], ctx);
+                FieldCodec<E>::read(v.std::vector<E>::operator[](i), listElement(j, i), ctx);
             } catch (const FieldError& e) {
                 throw FieldError("element " + std::to_string(i) + ": " + e.what());
             }

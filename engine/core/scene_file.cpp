@@ -1,5 +1,7 @@
 #include "engine/core/scene_file.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <map>
 #include <set>

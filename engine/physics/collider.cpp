@@ -1,5 +1,7 @@
 #include "engine/physics/collider.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 

@@ -1,5 +1,7 @@
 #include "engine/ui/widgets.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.hpp"
 
 namespace ic {
