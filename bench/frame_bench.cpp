@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/type_registry.hpp"
 
 namespace ic::bench {
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/type_registry.hpp"
 
 namespace ic {
 

@@ -1,6 +1,7 @@
 #include "engine/core/component.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/core/type_registry.hpp"
 
 namespace ic {
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/scene_file.hpp"
+#include "engine/core/type_registry.hpp"
 
 namespace ic {
 

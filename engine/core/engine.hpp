@@ -36,9 +36,10 @@
 #include "engine/core/random.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/core/time.hpp"
-#include "engine/core/type_registry.hpp"
 
 namespace ic {
+
+struct OpInfo;
 
 // A service asked for with Engine::require that nobody provided.
 struct MissingService : std::runtime_error {
