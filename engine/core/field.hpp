@@ -3,6 +3,10 @@
 // parsed from console text, and copied when a template is spawned. Each C++ field
 // type has a FieldCodec; types the engine does not know specialise it next to
 // their own declaration.
+//
+// Json is only forward-declared here, so that every header describing fields stays
+// light: a codec's read() that looks into the JSON value is defined in a .cpp that
+// includes <nlohmann/json.hpp>.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -83,9 +87,7 @@ bool parseInt(std::string_view text, std::int32_t& out);
 std::vector<float> parseFloats(std::string_view text);
 std::string describeJson(const Json& j);
 
-// ---- scene data access for the templated codecs ----
-// Kept out of line so that declaring fields needs only the JSON library's forward
-// declarations.
+// ---- scene data access for the templated codecs (they cannot see inside Json) ----
 
 // False for null (a deliberate empty reference), true with the path for a text;
 // anything else is a FieldError.
