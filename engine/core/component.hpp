@@ -60,6 +60,9 @@ public:
     // Ends all of this component's sequences without running further steps.
     void stopSequences();
     // Calls the operation `name` (no argument) after `delay` seconds of scaled game time.
+    // The call comes whether or not the object is active or the component enabled by then,
+    // so a component can switch its own object off and be called back to switch it on;
+    // it is dropped when the component is destroyed or its scene unloads.
     void invoke(std::string_view name, double delay);
     void cancelInvokes();
 

@@ -10,7 +10,8 @@
 //   3. started hooks of live components not yet started (also those that become
 //      live during this phase);
 //   4. frame hooks;
-//   5. due delayed calls, in the order they fall due (ties: order of scheduling);
+//   5. due delayed calls, in the order they fall due (ties: order of scheduling), also
+//      those of components whose object is inactive or that are disabled;
 //   6. due timed sequences, in the order they were started;
 //   7. after-frame hooks;
 //   8. drawing (windowed only);
