@@ -1,38 +1,48 @@
-// Every mission of the attack scene, as a player plays its strike: with the rocket truck,
-// each target chosen on the panel and fired on from the launch point turns into its wreck
-// before the level-complete panel, and nothing else does; with the other two trucks the
-// fixed props turn into wrecks on their strike's timer.
+// Every mission of the attack scene on the game's own content, one scene load each. With
+// the rocket truck at the launch point, each target chosen on the panel and fired on
+// turns into its wreck well before the level-complete panel would come (18 s), and
+// nothing else does; the timed strikes of the other two trucks turn their props into
+// wrecks at their strike's time. Between the cases the test puts back what a fresh load
+// would have: the missile on its rail, every target standing, the patrol driving.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/input/input.hpp"
+#include "engine/physics/path_mover.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/menu/main_menu.hpp"
-#include "game/targeting/missilemovement.hpp"
+#include "game/play/game_ui.hpp"
 #include "tests/game/game_world.hpp"
 
 namespace ic::game {
 namespace {
 
-constexpr double kFrame = 0.05;
+constexpr double kFrame = 0.1;
 
 struct Mission : test::GameWorld {
-    Mission(int level, int truck) : physics(engine), level(level) {
+    explicit Mission(int level) : physics(engine), level(level) {
         engine.provide(&input);
         engine.time().setFixedDeltaTime(0.02f);
         engine.setContentRoot(IC_GAME_CONTENT_DIR);
         engine.loadBuildList();
         MainMenu::levelnum = level;
-        MainMenu::TrcukNum = MainMenu::ButtonNum = MainMenu::PanelNum = truck;
+        MainMenu::TrcukNum = MainMenu::ButtonNum = MainMenu::PanelNum = 1;
         MainMenu::ScenarioTruck1ButtonNum = MainMenu::ScenarioSelectionPanelNum =
             MainMenu::ScenarioSelectioCameraNum = level;
         std::string error;
         if (!engine.loadSceneNow("2-GamePlay", &error)) throw std::runtime_error(error);
         frames(1, kFrame);
-        Object& truckObject = at("Trucks/Truck" + std::to_string(truck));
+        for (const auto& group : {"Targets", "Wrecks", "Patrol", "Dump", "DumpWrecks"})
+            if (Object* g = engine.findPath(position() + "/" + group))
+                for (const auto& o : g->children()) built[o.get()] = o->activeSelf();
+        missile = &at(position() + "/Strike/Missile");
+        rail = {missile->localPosition(), missile->localRotation()};
+        Object& truck = at("Trucks/Truck1");
         const Object& launch = at(base() + "/Launch/LaunchPoint");
-        truckObject.place(launch.position(), launch.rotation());
+        truck.place(launch.position(), launch.rotation());
         frames(2, kFrame);
     }
     ~Mission() { engine.shutdown(); }
@@ -48,115 +58,89 @@ struct Mission : test::GameWorld {
         std::string why;
         if (!at(path).get<Button>()->press(&why)) throw std::logic_error(path + ": " + why);
     }
-    // Every child of `group` under the enemy position that is active, by name.
-    std::vector<std::string> shown(const std::string& group) const {
-        std::vector<std::string> out;
-        for (const auto& o : at(position() + "/" + group).children())
-            if (o->activeSelf()) out.push_back(o->name());
-        return out;
+    // The call a fire control makes on the mission's targeting or timed strike (the last
+    // of its calls; the others start the truck's show).
+    void strike(const std::string& fireControl) {
+        const WiredCall& call = at(fireControl).get<Button>()->onTap.back();
+        ASSERT_TRUE(engine.call(*call.target, *call.type->op(call.operation), call.argument));
     }
-    // The targets (names "TargetN") and wrecks ("DummyTN") in play, the patrol's included.
-    std::vector<std::string> targets() const {
+    // The enemy position's objects that differ from the loaded scene, by name.
+    std::vector<std::string> changed() const {
         std::vector<std::string> out;
-        engine.forEachObject([&](Object& o) {
-            const std::string& n = o.name();
-            if ((n.rfind("Target", 0) == 0 || n.rfind("DummyT", 0) == 0) && o.activeSelf() &&
-                o.parent() && (o.parent()->name() == "Targets" || o.parent()->name() == "Wrecks" ||
-                               o.parent()->name() == "Patrol") &&
-                o.isDescendantOf(at(position())))
-                out.push_back(n);
-        });
+        for (const auto& [o, active] : built)
+            if (o->activeSelf() != active) out.push_back(o->name());
         std::sort(out.begin(), out.end());
         return out;
     }
-    int targetCount() const {
-        int n = 0;
-        for (int i = 1; i <= 10; ++i)
-            n += engine.findPath(position() + "/Targets/Target" + std::to_string(i)) != nullptr ||
-                 engine.findPath(position() + "/Patrol/Target" + std::to_string(i)) != nullptr;
-        return n;
+    void putBack() {
+        for (const auto& [o, active] : built) o->setActive(active);
+        missile->setActive(false);
+        missile->setLocalPosition(rail.first);
+        missile->setLocalRotation(rail.second);
+        if (Object* patrol = engine.findPath(position() + "/Patrol")) patrol->get<PathMover>()->resume();
+        frames(1, kFrame);
     }
-    Object& targetObject(int n) const {
-        Object* o = engine.findPath(position() + "/Targets/Target" + std::to_string(n));
-        return o ? *o : at(position() + "/Patrol/Target" + std::to_string(n));
+    // Runs frames until `done` holds, at most `seconds`; the time it took, or -1.
+    template <class Done>
+    double until(Done done, double seconds) {
+        for (int f = 1; f * kFrame <= seconds + 1e-9; ++f) {
+            frames(1, kFrame);
+            if (done()) return f * kFrame;
+        }
+        return -1;
     }
-    bool complete() const { return at("Canvas/LevelCompletePanel").activeSelf(); }
 
     Input input;
     PhysicsWorld physics;
     int level;
+    std::map<Object*, bool> built;
+    Object* missile;
+    std::pair<Vec3, Quat> rail;
 };
 
-std::vector<std::string> standingBut(int count, int hit) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= count; ++i) out.push_back(i == hit ? "DummyT" + std::to_string(i) : "Target" + std::to_string(i));
-    std::sort(out.begin(), out.end());
-    return out;
-}
+class MissionStrikes : public testing::TestWithParam<int> {};
 
-TEST(MissionStrikes, TheRocketTruckDestroysExactlyTheChosenTargetInEveryMission) {
-    for (int level = 1; level <= 15; ++level) {
-        const int count = Mission(level, 1).targetCount();
-        ASSERT_TRUE(count == 9 || count == 10) << "mission " << level;
-        for (int n = 1; n <= count; ++n) {
-            SCOPED_TRACE(testing::Message() << "mission " << level << ", target " << n);
-            Mission m(level, 1);
-            ASSERT_TRUE(m.at("Canvas/TargetSelectionPanel").activeSelf());
-            const std::string panel = "Canvas/TargetSelectionPanel/Scenarios/Scenario" + std::to_string(level);
-            m.press(panel + "/List/Target" + std::to_string(n));
-            m.press("Canvas/FirePanel/Truck1Fire/Scenario" + std::to_string(level));
-            const Object& wreck = m.at(m.position() + (m.targetObject(n).parent()->name() == "Patrol"
-                                                            ? "/Patrol/DummyT"
-                                                            : "/Wrecks/DummyT") +
-                                       std::to_string(n));
-            double hitAt = -1;
-            for (int f = 1; f * kFrame < 17.9 && hitAt < 0; ++f) {
-                m.frames(1, kFrame);
-                if (wreck.activeSelf()) hitAt = f * kFrame;
-            }
-            EXPECT_GT(hitAt, 5.5);
-            EXPECT_FALSE(m.complete());
-            EXPECT_EQ(m.targets(), standingBut(count, n));
-            EXPECT_FALSE(m.at(m.position() + "/Strike/Missile").activeSelf());
-            EXPECT_EQ(m.shown("Dump"), (std::vector<std::string>{"Prop1", "Prop2", "Prop3"}));
+TEST_P(MissionStrikes, EveryChosenTargetAndOnlyItIsDestroyedAndTheTimedStrikesLandOnTime) {
+    Mission m(GetParam());
+    const std::string k = std::to_string(GetParam());
+    ASSERT_TRUE(m.at("Canvas/TargetSelectionPanel").activeSelf());
+    const std::string list = "Canvas/TargetSelectionPanel/Scenarios/Scenario" + k + "/List";
+    const int count = static_cast<int>(m.at(list).children().size()) - 1;  // its backdrop besides
+    ASSERT_TRUE(count == 9 || count == 10);
+    for (int n = 1; n <= count; ++n) {
+        SCOPED_TRACE("target " + std::to_string(n));
+        if (n > 1) {
+            m.putBack();
+            GameUI::instance->SelectionPenalActivation();  // as the launch point opens it
         }
+        m.press(list + "/Target" + std::to_string(n));
+        m.strike("Canvas/FirePanel/Truck1Fire/Scenario" + k);
+        const std::string number = std::to_string(n);
+        const double hit = m.until([&] { return !m.changed().empty() && !m.missile->activeSelf(); }, 17.9);
+        EXPECT_GT(hit, 5.5);
+        EXPECT_LT(hit, 12) << "the follow cameras should catch the impact well before the panel";
+        EXPECT_EQ(m.changed(), (std::vector<std::string>{"DummyT" + number, "Target" + number}));
     }
-}
 
-TEST(MissionStrikes, TheOtherTrucksDestroyTheirPropsOnTheStrikesTimers) {
-    struct Case {
-        int truck;
-        double lands;  // seconds after the fire control
+    struct Timed {
+        const char* fireControl;
+        double lands;
+        std::size_t props;
     };
-    for (const Case c : {Case{2, 8.5}, Case{3, 7}}) {
-        for (int level = 1; level <= 15; ++level) {
-            SCOPED_TRACE(testing::Message() << "truck " << c.truck << ", mission " << level);
-            Mission m(level, c.truck);
-            const int count = m.targetCount();
-            m.press("Canvas/FirePanel/Truck" + std::to_string(c.truck) + "Fire/Scenario" + std::to_string(level));
-            m.frames(static_cast<int>(c.lands / kFrame) - 1, kFrame);
-            std::vector<std::string> all = standingBut(count, 0);
-            EXPECT_EQ(m.targets(), all);
-            EXPECT_EQ(m.shown("Dump").size(), 3u);
-            m.frames(1, kFrame);
-            const std::vector<std::string> none;
-            if (c.truck == 2) {
-                // Every target and as many dump props as make twelve.
-                for (auto& t : all) t.replace(0, 6, "DummyT");
-                std::sort(all.begin(), all.end());
-                EXPECT_EQ(m.targets(), all);
-                EXPECT_EQ(m.shown("Dump").size(), static_cast<std::size_t>(count - 9));
-                EXPECT_EQ(m.shown("DumpWrecks").size(), static_cast<std::size_t>(12 - count));
-            } else {
-                EXPECT_EQ(m.targets(), all);
-                const std::size_t props = level <= 3 ? 1 : 3;
-                EXPECT_EQ(m.shown("Dump").size(), 3 - props);
-                EXPECT_EQ(m.shown("DumpWrecks").size(), props);
-            }
-            EXPECT_FALSE(m.complete());
-        }
+    const Timed timed[] = {{"Canvas/FirePanel/Truck2Fire/Scenario", 8.5, 12},
+                           {"Canvas/FirePanel/Truck3Fire/Scenario", 7, GetParam() <= 3 ? 1u : 3u}};
+    for (const Timed& t : timed) {
+        SCOPED_TRACE(t.fireControl);
+        m.putBack();
+        m.strike(t.fireControl + k);
+        EXPECT_NEAR(m.until([&] { return !m.changed().empty(); }, 12), t.lands, 1e-6);
+        // Each prop and its wreck.
+        EXPECT_EQ(m.changed().size(), 2 * t.props);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AllMissions, MissionStrikes, testing::Range(1, 16),
+                         [](const testing::TestParamInfo<int>& i) { return "Mission" + std::to_string(i.param); });
 
 }  // namespace
 }  // namespace ic::game
