@@ -6,8 +6,12 @@ namespace ic::game {
 
 namespace {
 using Self = AtackOnEnemyTruck1targetSeclection2;
-constexpr Ref<Object> Self::* kTargets[] = {&Self::Target1, &Self::Target2, &Self::Target3, &Self::Target4, &Self::Target5, &Self::Target6, &Self::Target7, &Self::Target8, &Self::Target9, &Self::Target10};
-constexpr Ref<Object> Self::* kWrecks[] = {&Self::DummyT1, &Self::DummyT2, &Self::DummyT3, &Self::DummyT4, &Self::DummyT5, &Self::DummyT6, &Self::DummyT7, &Self::DummyT8, &Self::DummyT9, &Self::DummyT10};
+constexpr Ref<Object> Self::*kTargets[] = {&Self::Target1, &Self::Target2, &Self::Target3, &Self::Target4,
+                                           &Self::Target5, &Self::Target6, &Self::Target7, &Self::Target8,
+                                           &Self::Target9, &Self::Target10};
+constexpr Ref<Object> Self::*kWrecks[] = {&Self::DummyT1, &Self::DummyT2, &Self::DummyT3, &Self::DummyT4,
+                                          &Self::DummyT5, &Self::DummyT6, &Self::DummyT7, &Self::DummyT8,
+                                          &Self::DummyT9, &Self::DummyT10};
 }  // namespace
 
 void AtackOnEnemyTruck1targetSeclection2::describe(Describe<AtackOnEnemyTruck1targetSeclection2>& d) {
@@ -53,25 +57,45 @@ void AtackOnEnemyTruck1targetSeclection2::onTriggerEnter(Object& other) {
     target_choice::hit<Self>(*this, other, kTargets, kWrecks, AtackerMisile);
 }
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards1() { target_choice::choose(AtackerMisile, Target1, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards1() {
+    target_choice::choose(AtackerMisile, Target1, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards2() { target_choice::choose(AtackerMisile, Target2, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards2() {
+    target_choice::choose(AtackerMisile, Target2, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards3() { target_choice::choose(AtackerMisile, Target3, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards3() {
+    target_choice::choose(AtackerMisile, Target3, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards4() { target_choice::choose(AtackerMisile, Target4, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards4() {
+    target_choice::choose(AtackerMisile, Target4, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards5() { target_choice::choose(AtackerMisile, Target5, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards5() {
+    target_choice::choose(AtackerMisile, Target5, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards6() { target_choice::choose(AtackerMisile, Target6, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards6() {
+    target_choice::choose(AtackerMisile, Target6, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards7() { target_choice::choose(AtackerMisile, Target7, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards7() {
+    target_choice::choose(AtackerMisile, Target7, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards8() { target_choice::choose(AtackerMisile, Target8, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards8() {
+    target_choice::choose(AtackerMisile, Target8, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards9() { target_choice::choose(AtackerMisile, Target9, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards9() {
+    target_choice::choose(AtackerMisile, Target9, targetSelectionCamera, camera0);
+}
 
-void AtackOnEnemyTruck1targetSeclection2::MoveTowards10() { target_choice::choose(AtackerMisile, Target10, targetSelectionCamera, camera0); }
+void AtackOnEnemyTruck1targetSeclection2::MoveTowards10() {
+    target_choice::choose(AtackerMisile, Target10, targetSelectionCamera, camera0);
+}
 
 void AtackOnEnemyTruck1targetSeclection2::MisileAnim(std::int32_t) {
     startSequence("wait1", wait1());

@@ -6,8 +6,12 @@ namespace ic::game {
 
 namespace {
 using Self = AttackOnEnemyTruck1Target;
-constexpr Ref<Object> Self::* kTargets[] = {&Self::Target1, &Self::Target2, &Self::Target3, &Self::Target4, &Self::Target5, &Self::Target6, &Self::Target7, &Self::Target8, &Self::Target9};
-constexpr Ref<Object> Self::* kWrecks[] = {&Self::DummyT1, &Self::DummyT2, &Self::DummyT3, &Self::DummyT4, &Self::DummyT5, &Self::DummyT6, &Self::DummyT7, &Self::DummyT8, &Self::DummyT9};
+constexpr Ref<Object> Self::*kTargets[] = {&Self::Target1, &Self::Target2, &Self::Target3,
+                                           &Self::Target4, &Self::Target5, &Self::Target6,
+                                           &Self::Target7, &Self::Target8, &Self::Target9};
+constexpr Ref<Object> Self::*kWrecks[] = {&Self::DummyT1, &Self::DummyT2, &Self::DummyT3,
+                                          &Self::DummyT4, &Self::DummyT5, &Self::DummyT6,
+                                          &Self::DummyT7, &Self::DummyT8, &Self::DummyT9};
 }  // namespace
 
 void AttackOnEnemyTruck1Target::describe(Describe<AttackOnEnemyTruck1Target>& d) {
@@ -50,23 +54,41 @@ void AttackOnEnemyTruck1Target::onTriggerEnter(Object& other) {
     target_choice::hit<Self>(*this, other, kTargets, kWrecks, Missile);
 }
 
-void AttackOnEnemyTruck1Target::MoveTowards1() { target_choice::choose(Missile, Target1, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards1() {
+    target_choice::choose(Missile, Target1, targetSelectionCamera, camera0);
+}
 
-void AttackOnEnemyTruck1Target::MoveTowards2() { target_choice::choose(Missile, Target2, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards2() {
+    target_choice::choose(Missile, Target2, targetSelectionCamera, camera0);
+}
 
-void AttackOnEnemyTruck1Target::MoveTowards3() { target_choice::choose(Missile, Target3, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards3() {
+    target_choice::choose(Missile, Target3, targetSelectionCamera, camera0);
+}
 
-void AttackOnEnemyTruck1Target::MoveTowards4() { target_choice::choose(Missile, Target4, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards4() {
+    target_choice::choose(Missile, Target4, targetSelectionCamera, camera0);
+}
 
-void AttackOnEnemyTruck1Target::MoveTowards5() { target_choice::choose(Missile, Target5, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards5() {
+    target_choice::choose(Missile, Target5, targetSelectionCamera, camera0);
+}
 
-void AttackOnEnemyTruck1Target::MoveTowards6() { target_choice::choose(Missile, Target6, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards6() {
+    target_choice::choose(Missile, Target6, targetSelectionCamera, camera0);
+}
 
-void AttackOnEnemyTruck1Target::MoveTowards7() { target_choice::choose(Missile, Target7, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards7() {
+    target_choice::choose(Missile, Target7, targetSelectionCamera, camera0);
+}
 
-void AttackOnEnemyTruck1Target::MoveTowards8() { target_choice::choose(Missile, Target8, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards8() {
+    target_choice::choose(Missile, Target8, targetSelectionCamera, camera0);
+}
 
-void AttackOnEnemyTruck1Target::MoveTowards9() { target_choice::choose(Missile, Target9, targetSelectionCamera, camera0); }
+void AttackOnEnemyTruck1Target::MoveTowards9() {
+    target_choice::choose(Missile, Target9, targetSelectionCamera, camera0);
+}
 
 void AttackOnEnemyTruck1Target::MisileAnim(std::int32_t) {
     startSequence("wait1", wait1());

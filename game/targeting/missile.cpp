@@ -5,7 +5,9 @@
 namespace ic::game {
 
 void Missile::describe(Describe<Missile>& d) {
-    d.field("Effect", &Missile::Effect).field("Effect2", &Missile::Effect2).field("onExplode", &Missile::onExplode);
+    d.field("Effect", &Missile::Effect)
+        .field("Effect2", &Missile::Effect2)
+        .field("onExplode", &Missile::onExplode);
 }
 
 void Missile::onFrame() {

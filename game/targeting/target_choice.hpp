@@ -21,8 +21,8 @@ void release(const Ref<Object>& missile, const Ref<Object>& followCamera);
 // names the target that turns into its wreck, and the missile is gone. Any other tag does
 // nothing. Whichever target it touches is hit, chosen or not.
 template <class Owner>
-void hit(Owner& self, const Object& other, std::span<Ref<Object> Owner::* const> targets,
-         std::span<Ref<Object> Owner::* const> wrecks, const Ref<Object>& missile) {
+void hit(Owner& self, const Object& other, std::span<Ref<Object> Owner::*const> targets,
+         std::span<Ref<Object> Owner::*const> wrecks, const Ref<Object>& missile) {
     for (std::size_t n = 0; n < targets.size(); ++n) {
         if (other.tag() != "Target" + std::to_string(n + 1)) continue;
         (self.*targets[n])->setActive(false);

@@ -31,8 +31,10 @@ struct Yard : test::PlayWorld {
             strike->DummyProbs.push_back(Ref<Object>(object("Wreck" + std::to_string(i), nullptr, false)));
         }
         for (int i = 0; i < missiles + Extra; ++i) {
-            strike->AtackerMisile.push_back(Ref<Object>(object("Missile" + std::to_string(i), nullptr, missilesReady)));
-            strike->AttackerMissileAnimator.push_back(Ref<Animator>(animator("Flight" + std::to_string(i), {"IsUp"})));
+            strike->AtackerMisile.push_back(
+                Ref<Object>(object("Missile" + std::to_string(i), nullptr, missilesReady)));
+            strike->AttackerMissileAnimator.push_back(
+                Ref<Animator>(animator("Flight" + std::to_string(i), {"IsUp"})));
         }
         strike->Camera2 = Ref<Object>(*camera2);
         strike->Camera3 = Ref<Object>(*camera3);
@@ -86,8 +88,12 @@ struct Timeline {
     bool operator==(const Timeline&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const Timeline& t) {
-    for (const auto& [what, v] : {std::pair{"shown", t.shown}, {"flying", t.flying}, {"camera2", t.camera2},
-                                  {"panelGone", t.panelGone}, {"hidden", t.hidden}, {"camera3", t.camera3},
+    for (const auto& [what, v] : {std::pair{"shown", t.shown},
+                                  {"flying", t.flying},
+                                  {"camera2", t.camera2},
+                                  {"panelGone", t.panelGone},
+                                  {"hidden", t.hidden},
+                                  {"camera3", t.camera3},
                                   {"landed", t.landed}})
         out << what << " " << (v ? std::to_string(*v) : "never") << "; ";
     return out;

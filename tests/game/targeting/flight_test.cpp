@@ -115,11 +115,14 @@ struct BlastWorld : test::PlayWorld {
         smoke = &object("Smoke", &shelf);
     }
     Missile& blast(bool withFireball, bool active = true) {
-        Object& o = make("Blast", {3, 1, -2}, [&](Object& b) {
-            auto& m = b.addComponent<Missile>();
-            if (withFireball) m.Effect = Ref<Object>(*fireball);
-            m.Effect2 = Ref<Object>(*smoke);
-        }, fromEuler({0, 30, 0}));
+        Object& o = make(
+            "Blast", {3, 1, -2},
+            [&](Object& b) {
+                auto& m = b.addComponent<Missile>();
+                if (withFireball) m.Effect = Ref<Object>(*fireball);
+                m.Effect2 = Ref<Object>(*smoke);
+            },
+            fromEuler({0, 30, 0}));
         o.setActive(active);
         return *o.get<Missile>();
     }

@@ -140,7 +140,9 @@ TEST_P(MissionStrikes, EveryChosenTargetAndOnlyItIsDestroyedAndTheTimedStrikesLa
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMissions, MissionStrikes, testing::Range(1, 16),
-                         [](const testing::TestParamInfo<int>& i) { return "Mission" + std::to_string(i.param); });
+                         [](const testing::TestParamInfo<int>& i) {
+                             return "Mission" + std::to_string(i.param);
+                         });
 
 }  // namespace
 }  // namespace ic::game
