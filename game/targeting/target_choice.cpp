@@ -8,7 +8,7 @@ namespace ic::game::target_choice {
 void choose(const Ref<Object>& missile, const Ref<Object>& target, const Ref<Object>& selectionCamera,
             const Ref<Object>& aimCamera) {
     Ref<missilemovement> mover = missile->get<missilemovement>();
-    mover->target = target;
+    mover->target = Ref<Object>(*target);
     GameUI::instance->FirePanelActivation();
     selectionCamera->setActive(false);
     aimCamera->setActive(true);

@@ -212,6 +212,17 @@ TYPED_TEST(TargetChoice, AMissingReferenceEndsItsStepAndTheRestRunsOn) {
         EXPECT_EQ(w.count(w.lines(), "MoveTowards1"), 1);
     }
     {
+        SCOPED_TRACE("no target 2: the choice ends before the fire panel, the earlier choice stands");
+        Range<TypeParam> w;
+        w.choose(1);
+        w.ui->SelectionPenalActivation();
+        w.ref("Target2") = nullptr;
+        w.choose(2);
+        EXPECT_EQ(w.aim(), w.targets[0]);
+        EXPECT_TRUE(w.ui->TargetSelectionPanel->activeSelf());
+        EXPECT_EQ(w.count(w.lines(), "MoveTowards2 on 'Strike' stopped: Target2 is missing"), 1);
+    }
+    {
         SCOPED_TRACE("no first follow camera: the release stops there, the second camera comes");
         Range<TypeParam> w;
         w.ref("Camera2") = nullptr;
