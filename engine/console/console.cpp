@@ -484,6 +484,22 @@ Console::Result Console::run(const Args& w) {
         return {};
     }
 
+    if (cmd == "wait-until") {
+        if (w.size() < 5) throw ConsoleError("usage: wait-until SECONDS QUERY = VALUE (or any expect form)");
+        const double s = toNumber(w[1]);
+        if (!(s >= 0 && std::isfinite(s))) throw ConsoleError("wait-until needs a finite 0 seconds or more");
+        Args check(w.begin() + 1, w.end());
+        check[0] = "expect";
+        const auto most = static_cast<std::int64_t>(std::ceil(s / frameLength_ - 1e-6));
+        Result r = this->check(check);
+        for (std::int64_t f = 0; r.outcome == Outcome::Failed && f < most; ++f) {
+            stepFrames(1);
+            r = this->check(check);
+        }
+        if (r.outcome == Outcome::Failed) r.text += " (still, after " + w[1] + " s)";
+        return r;
+    }
+
     // ---- checks
     if (cmd == "expect") return check(w);
     if (cmd == "expect-log" || cmd == "expect-no-log") {

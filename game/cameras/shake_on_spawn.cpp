@@ -4,7 +4,12 @@ namespace ic::game {
 
 void ShakeOnSpawn::describe(Describe<ShakeOnSpawn>& d) { d.field("shake", &ShakeOnSpawn::shake); }
 
-void ShakeOnSpawn::onStart() { shake->StratShakeCamera(); }
+void ShakeOnSpawn::onStart() {
+    if (shake.empty())
+        CameraShake::instance->StratShakeCamera();
+    else
+        shake->StratShakeCamera();
+}
 
 IC_REGISTER_COMPONENT(ShakeOnSpawn);
 

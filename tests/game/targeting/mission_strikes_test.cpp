@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/path_mover.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -73,6 +74,10 @@ struct Mission : test::GameWorld {
         return out;
     }
     void putBack() {
+        // An impact shakes the view in slow motion a frame or two after it (the wreck's
+        // blast starts, then its fireball); let that end before the next case.
+        frames(3, kFrame);
+        for (int f = 0; f < 600 && engine.time().timeScale() != 1; ++f) frames(1, kFrame);
         for (const auto& [o, active] : built) o->setActive(active);
         missile->setActive(false);
         missile->setLocalPosition(rail.first);
