@@ -135,7 +135,7 @@ int run(const app::Options& options) {
         if (window) return window->screenshot(file, why);
         why = "screenshot needs the game window (run without --headless)";
         return false;
-    });
+    }, window ? ScreenSize([&] { return window->size(); }) : ScreenSize());
     if (window) return app::runWindowed(engine, *window, console, step, options);
     if (!options.script.empty()) {
         std::ifstream in(options.script);

@@ -294,6 +294,8 @@ int GameWindow::objectsDrawn() const { return impl_->renderer.stats().objects; }
 
 int GameWindow::drawCalls() const { return impl_->renderer.stats().drawCalls; }
 
+Vec2 GameWindow::size() const { return impl_->windowSize(); }
+
 void GameWindow::runConsoleLines(Console& console) {
     Impl& w = *impl_;
     const auto showLog = [&] {

@@ -44,6 +44,8 @@ public:
     bool screenshot(const std::string& file, std::string& error) const;
     // Blocks until the GPU has finished the frame (benchmarks).
     void finish() const;
+    // The window's size in pixels.
+    Vec2 size() const;
     // What the latest frame drew.
     int objectsDrawn() const;
     int drawCalls() const;

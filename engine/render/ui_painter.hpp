@@ -8,14 +8,13 @@
 #include <string>
 
 #include "engine/core/math.hpp"
+#include "engine/render/font_metrics.hpp"
 
 struct ImFont;
 
 namespace ic {
 
 class Engine;
-
-inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class UiPainter {
 public:

@@ -8,7 +8,7 @@ namespace ic {
 
 void Widget::describe(Describe<Widget>& d) {
     d.field("anchor", &Widget::anchor).field("position", &Widget::position).field("size", &Widget::size);
-    d.field("order", &Widget::order);
+    d.field("order", &Widget::order).field("stretch", &Widget::stretch);
 }
 
 void FieldCodec<WiredCall>::read(WiredCall& v, const Json& j, ReadContext& ctx) {

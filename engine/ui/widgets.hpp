@@ -14,12 +14,15 @@ namespace ic {
 
 // Where a widget sits: `anchor` is a point of the parent rectangle (0,0 bottom left,
 // 1,1 top right), `position` the offset of the widget's centre from it in reference
-// pixels, `size` its width and height.
+// pixels, `size` its width and height. `stretch` 1 on an axis makes the widget span the
+// parent rectangle on that axis instead (a backdrop or a bar that must reach the edges of
+// a wider screen); its size there is then a margin left free at both ends.
 class Widget : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
     Vec2 position{0, 0};
     Vec2 size{160, 48};
+    Vec2 stretch{0, 0};
     // Draw order among siblings: higher is in front.
     std::int32_t order = 0;
 
