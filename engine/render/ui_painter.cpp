@@ -24,6 +24,9 @@ ImU32 packed(const Color& c, float alphaScale = 1) {
 
 Color shaded(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
+// The ring of a chosen button (a level tile) and of the keyboard's or pad's focus.
+constexpr Color kSelectedRing{0.95f, 0.83f, 0.42f, 1};
+
 }  // namespace
 
 bool UiPainter::loadFont(const std::filesystem::path& ttf, std::string& error) {
@@ -125,6 +128,11 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
             list->AddRectFilled(a, b, packed(face, fade), rounding);
             list->AddRect(a, b, packed(shaded(button->color, button->held ? 0.4f : 1.6f), fade), rounding, 0,
                           std::max(1.5f * canvas.scale, 1.0f));
+            if (button->selected) {
+                const float ring = 3 * canvas.scale;
+                list->AddRect(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring),
+                              packed(kSelectedRing, fade), rounding + ring, 0, std::max(ring, 2.0f));
+            }
             // A label fits its button: shrunk to the width when it would not.
             float size = std::min(rect.size().y * 0.5f, 30.0f);
             if (!button->label.empty()) {

@@ -98,6 +98,17 @@ bool Button::press(std::string* why) {
         if (why) *why = "button '" + object().path() + "' is covered by '" + cover->path() + "'";
         return false;
     }
+    if (!group.empty()) {
+        std::vector<Object*> stack;
+        for (const auto& r : engine().roots()) stack.push_back(r.get());
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            for (const auto& c : o->components())
+                if (auto* b = dynamic_cast<Button*>(c.get()); b && b->group == group) b->selected = b == this;
+            for (const auto& k : o->children()) stack.push_back(k.get());
+        }
+    }
     // Copy: a call may load a scene or destroy this button.
     const std::vector<WiredCall> calls(onTap.begin(), onTap.end());
     for (const WiredCall& call : calls) {
@@ -116,6 +127,7 @@ void Button::describe(Describe<Button>& d) {
     d.inherit<Widget>();
     d.field("onTap", &Button::onTap).field("label", &Button::label).field("color", &Button::color);
     d.field("labelColor", &Button::labelColor).field("interactable", &Button::interactable);
+    d.field("group", &Button::group).field("selected", &Button::selected);
 }
 
 void ModalLayer::describe(Describe<ModalLayer>& d) { d.inherit<Widget>(); }

@@ -56,6 +56,10 @@ public:
     bool interactable = true;
     // Held down by a touch or the mouse this frame (driving controls read it).
     bool held = false;
+    // Buttons of one non-empty group choose one thing (a level tile): a press marks this
+    // one `selected` and clears the others of the group in the scene. Drawn with a ring.
+    std::string group;
+    bool selected = false;
 
     // A player's tap: runs the wired calls in order. False, with the reason, when the
     // button is not active in the hierarchy, not interactable or behind an active ModalLayer.

@@ -340,7 +340,7 @@ void HouseAds::showBanner(const std::string& adUnitId) {
         log().error("advertising: no banner was created for ad unit '" + adUnitId + "'");
         return;
     }
-    bannerText_->text = std::string("IRON CONVOY  |  ") +
+    bannerText_->text = std::string("IRON CONVOY\n") +
                         kCreatives[slot(Format::banner).nextCreative++ % kCreativeCount].tagline;
     banner_->setActive(true);
     ++counters_[index(Format::banner)].shows;
@@ -442,8 +442,37 @@ HouseAds::Card HouseAds::buildCard(const std::string& name, bool withCountdown) 
     return card;
 }
 
+// The house banner's look: a picture of the truck at the left, the line in the middle, a
+// call to play at the right and a gold edge; the background keeps the colour it is given.
+void HouseAds::decorateBanner(Object& banner) {
+    auto image = [&](const std::string& n, Vec2 anchor, Vec2 position, Vec2 size, Color color) -> Image& {
+        auto& i = engine().createObject(n, &banner).addComponent<Image>();
+        i.anchor = anchor;
+        i.position = position;
+        i.size = size;
+        i.color = color;
+        i.order = kStripOrder + 1;
+        return i;
+    };
+    image("Edge", {0.5f, 0}, {0, 3}, {728, 6}, {0.95f, 0.78f, 0.3f, 1});
+    image("Frame", {0, 0.5f}, {56, 0}, {104, 72}, {0.95f, 0.78f, 0.3f, 1});
+    image("Picture", {0, 0.5f}, {56, 0}, {96, 64}, {1, 1, 1, 1}).file = "images/banner_emblem.png";
+    Image& action = image("Action", {1, 0.5f}, {-72, 0}, {116, 52}, {0.95f, 0.78f, 0.3f, 1});
+    auto& play = engine().createObject("Text", &action.object()).addComponent<Label>();
+    play.size = {116, 52};
+    play.text = "PLAY";
+    play.fontSize = 26;
+    play.color = {0.1f, 0.1f, 0.2f, 1};
+    play.order = kStripOrder + 2;
+    Label& line = *bannerText_;
+    line.position = {-10, 0};
+    line.size = {440, 80};
+    line.fontSize = 24;
+}
+
 void HouseAds::buildScreens() {
     banner_ = Ref<Object>(strip("Banner", {0.5f, 1}, {0, -45}, {728, 90}, bannerText_));
+    decorateBanner(*banner_);
     bannerBackground_ = Ref<Image>(banner_->get<Image>());
     mrec_ = Ref<Object>(strip("MRec", {1, 0}, {-170, 145}, {300, 250}, mrecText_));
     interstitial_ = buildCard("Interstitial", false);

@@ -103,6 +103,7 @@ private:
     AdInfo info(Format format, const std::string& creative = {}) const;
     void buildScreens();
     Card buildCard(const std::string& name, bool withCountdown);
+    void decorateBanner(Object& banner);
     Object& strip(const std::string& name, Vec2 anchor, Vec2 position, Vec2 size, Ref<Label>& text);
 
     // Settings, read once.
