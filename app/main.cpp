@@ -131,11 +131,14 @@ int run(const app::Options& options) {
     addPhysicsCommands(console);
     addVehicleCommands(console);
     addEffectCommands(console);
-    addRenderCommands(console, engine, [&](const std::string& file, std::string& why) {
-        if (window) return window->screenshot(file, why);
-        why = "screenshot needs the game window (run without --headless)";
-        return false;
-    }, window ? ScreenSize([&] { return window->size(); }) : ScreenSize());
+    addRenderCommands(
+        console, engine,
+        [&](const std::string& file, std::string& why) {
+            if (window) return window->screenshot(file, why);
+            why = "screenshot needs the game window (run without --headless)";
+            return false;
+        },
+        window ? ScreenSize([&] { return window->size(); }) : ScreenSize());
     if (window) return app::runWindowed(engine, *window, console, step, options);
     if (!options.script.empty()) {
         std::ifstream in(options.script);

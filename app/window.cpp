@@ -21,8 +21,8 @@
 #include "engine/render/console_overlay.hpp"
 #include "engine/render/image_file.hpp"
 #include "engine/render/renderer.hpp"
-#include "engine/ui/tap_router.hpp"
 #include "engine/render/ui_painter.hpp"
+#include "engine/ui/tap_router.hpp"
 
 namespace ic::app {
 

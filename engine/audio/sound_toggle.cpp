@@ -6,7 +6,8 @@
 namespace ic {
 
 void SoundToggle::describe(Describe<SoundToggle>& d) {
-    d.field("soundOnButton", &SoundToggle::soundOnButton).field("soundOffButton", &SoundToggle::soundOffButton);
+    d.field("soundOnButton", &SoundToggle::soundOnButton)
+        .field("soundOffButton", &SoundToggle::soundOffButton);
     d.op("SoundOn", &SoundToggle::SoundOn).op("SoundOff", &SoundToggle::SoundOff);
 }
 

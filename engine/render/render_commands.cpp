@@ -36,8 +36,9 @@ void addRenderCommands(Console& console, Engine& engine, ScreenshotWriter screen
         }
         std::string error;
         if (!font->loaded() && !font->load(kDefaultFont, error)) throw ConsoleError(error);
-        const auto problems = layoutProblems(engine, Canvas::forScreen(screen),
-                                             [&](std::string_view t, float px) { return font->width(t, px); });
+        const auto problems =
+            layoutProblems(engine, Canvas::forScreen(screen),
+                           [&](std::string_view t, float px) { return font->width(t, px); });
         if (problems.empty()) return std::string("ok");
         std::string out;
         for (const std::string& p : problems) out += (out.empty() ? "" : " | ") + p;

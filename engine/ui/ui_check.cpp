@@ -66,7 +66,8 @@ UiRect textBox(const Label& label, const UiRect& rect, const TextWidth& measure,
 
 }  // namespace
 
-std::vector<std::string> wrapText(std::string_view text, float fontSize, float width, const TextWidth& measure) {
+std::vector<std::string> wrapText(std::string_view text, float fontSize, float width,
+                                  const TextWidth& measure) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -96,7 +97,8 @@ std::vector<std::string> wrapText(std::string_view text, float fontSize, float w
     return lines;
 }
 
-std::vector<std::string> layoutProblems(const Engine& engine, const Canvas& canvas, const TextWidth& measure) {
+std::vector<std::string> layoutProblems(const Engine& engine, const Canvas& canvas,
+                                        const TextWidth& measure) {
     std::vector<Drawn> drawn;
     std::vector<std::string> problems;
     const UiRect screen{{0, 0}, canvas.size};

@@ -26,7 +26,8 @@ using TextWidth = std::function<float(std::string_view text, float fontSize)>;
 inline constexpr float kMinButtonLabelSize = 15;
 
 // Lines of `text` wrapped greedily at blanks to `width`, as the painter wraps them.
-std::vector<std::string> wrapText(std::string_view text, float fontSize, float width, const TextWidth& measure);
+std::vector<std::string> wrapText(std::string_view text, float fontSize, float width,
+                                  const TextWidth& measure);
 
 // Each problem is one line naming the objects by path.
 std::vector<std::string> layoutProblems(const Engine& engine, const Canvas& canvas, const TextWidth& measure);

@@ -36,8 +36,10 @@ int drawOrder(const Object& o) {
 UiRect place(const Widget& w, const UiRect& parent) {
     Vec2 centre = parent.min + parent.size() * w.anchor + w.position;
     Vec2 size = w.size;
-    if (w.stretch.x > 0) centre.x = (parent.min.x + parent.max.x) * 0.5f, size.x = parent.size().x - 2 * w.size.x;
-    if (w.stretch.y > 0) centre.y = (parent.min.y + parent.max.y) * 0.5f, size.y = parent.size().y - 2 * w.size.y;
+    if (w.stretch.x > 0)
+        centre.x = (parent.min.x + parent.max.x) * 0.5f, size.x = parent.size().x - 2 * w.size.x;
+    if (w.stretch.y > 0)
+        centre.y = (parent.min.y + parent.max.y) * 0.5f, size.y = parent.size().y - 2 * w.size.y;
     return {centre - size * 0.5f, centre + size * 0.5f};
 }
 
