@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/game_loop.hpp"
 #include "app/options.hpp"
@@ -116,7 +117,28 @@ int run(const app::Options& options) {
         }
     }
 
+    // The player's choices take effect when they change (the settings panel, F11): the sound
+    // device's volume and, in real play, full screen. Recorded runs keep their window size.
+    const bool recordingRun = !options.screenshot.empty() || options.benchFrames > 0;
+    std::optional<std::uint64_t> applied;
+    auto applySettings = [&] {
+        if (applied == settings.revision()) return;
+        applied = settings.revision();
+        audio.setPlayerVolume(static_cast<float>(settings.getNumber("audio.master_volume").value_or(1)));
+        if (window && !recordingRun)
+            window->setFullscreen(settings.getBool("window.fullscreen").value_or(false));
+    };
+    if (window) {
+        window->onFullscreenKey([&] {
+            std::string why;
+            if (!settings.set("window.fullscreen", !settings.getBool("window.fullscreen").value_or(false),
+                              why) ||
+                !settings.save(Settings::defaultConfigFile(), why))
+                engine.log().error("settings: " + why);
+        });
+    }
     app::FrameStep step = [&](double dt) {
+        applySettings();
         input.beginFrame();
         engine.frame(dt);
     };

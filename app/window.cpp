@@ -68,6 +68,7 @@ struct GameWindow::Impl {
     TapRouter taps;
     std::set<std::string> keysHeld;
     std::size_t logShown = 0;
+    std::function<void()> fullscreenKey;
     bool drawn = false;
 
     Vec2 windowSize() const {
@@ -116,8 +117,12 @@ struct GameWindow::Impl {
                     break;
                 }
                 if (key == SDLK_F11) {
-                    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    if (fullscreenKey) {
+                        fullscreenKey();
+                    } else {
+                        const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    }
                     break;
                 }
                 if (overlay.open() || io.WantCaptureKeyboard) break;
@@ -295,6 +300,13 @@ int GameWindow::objectsDrawn() const { return impl_->renderer.stats().objects; }
 int GameWindow::drawCalls() const { return impl_->renderer.stats().drawCalls; }
 
 Vec2 GameWindow::size() const { return impl_->windowSize(); }
+
+void GameWindow::setFullscreen(bool on) {
+    const bool full = SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full != on) SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GameWindow::onFullscreenKey(std::function<void()> handler) { impl_->fullscreenKey = std::move(handler); }
 
 void GameWindow::runConsoleLines(Console& console) {
     Impl& w = *impl_;

@@ -3,6 +3,7 @@
 // taps, the renderer, the UI painter and the console overlay. Only this layer knows
 // SDL; a phone build replaces it and keeps everything below app/.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,10 @@ public:
     void finish() const;
     // The window's size in pixels.
     Vec2 size() const;
+    // Full screen (the desktop's size) or the window.
+    void setFullscreen(bool on);
+    // What F11 does; by default it switches full screen and back.
+    void onFullscreenKey(std::function<void()> handler);
     // What the latest frame drew.
     int objectsDrawn() const;
     int drawCalls() const;

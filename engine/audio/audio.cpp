@@ -14,9 +14,14 @@ void Audio::prune() {
     std::erase_if(voices_, [this](const auto& entry) { return over(entry.second); });
 }
 
+void Audio::setPlayerVolume(float volume) {
+    playerVolume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    backend().setMasterVolume(volume_ * playerVolume_);
+}
+
 void Audio::setVolume(float volume) {
     volume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
-    backend().setMasterVolume(volume_);
+    backend().setMasterVolume(volume_ * playerVolume_);
 }
 
 const Pcm* Audio::clip(std::string_view name) {
@@ -30,7 +35,7 @@ const Pcm* Audio::clip(std::string_view name) {
 void Audio::loadInto(AudioBackend& b) {
     clip("");  // the bank exists
     for (const auto& c : clips_) b.load(c);
-    b.setMasterVolume(volume_);
+    b.setMasterVolume(volume_ * playerVolume_);
 }
 
 void Audio::setBackend(AudioBackend* b) {

@@ -30,6 +30,11 @@ public:
 
     float volume() const { return volume_; }
     void setVolume(float volume);
+    // The player's own volume setting (0..1), applied on top of the master volume at the
+    // device only: the game's mute and pause (the master volume) and what the console reports
+    // stay as they are.
+    float playerVolume() const { return playerVolume_; }
+    void setPlayerVolume(float volume);
 
     // The device backend (not owned; it must outlive its use here), or nullptr for the
     // built-in recorder. Clips are handed to it at once; looping voices move over to
@@ -70,6 +75,7 @@ private:
     void prune();
 
     float volume_ = 1;
+    float playerVolume_ = 1;
     AudioBackend* backend_ = nullptr;
     RecordingBackend recorder_;
     std::vector<Pcm> clips_;

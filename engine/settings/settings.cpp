@@ -1,5 +1,6 @@
 #include "engine/settings/settings.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -22,7 +23,10 @@ using nlohmann::json;
 // Fractional settings are written with a decimal point, so that a player's value with a fraction is
 // accepted; whole-number settings are written without one.
 constexpr std::string_view kDefaults = R"json({
-    "window": {"width": 1280, "height": 720},
+    "window": {"width": 1280, "height": 720, "fullscreen": false},
+    "audio": {"master_volume": 1.0},
+    "input": {"steering": "buttons"},
+    "render": {"msaa": 4, "shadows": 2, "resolution_scale": 1.0},
     "time": {"fixed_step": 0.02, "max_steps_per_frame": 8},
     "links": {
         "privacy_policy": "https://ironconvoy.example/privacy",
@@ -133,6 +137,33 @@ std::optional<std::string> conform(json& value, const json& builtInValue) {
     return "must be " + kindOf(builtInValue) + ", not " + kindOf(value);
 }
 
+// The player's own settings take only these values.
+std::optional<std::string> outOfRange(std::string_view name, const json& value) {
+    auto between = [&](double low, double high) -> std::optional<std::string> {
+        const double v = value.get<double>();
+        if (v >= low && v <= high) return std::nullopt;
+        auto text = [](double x) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%g", x);
+            return std::string(buffer);
+        };
+        return "must be from " + text(low) + " to " + text(high);
+    };
+    auto oneOf = [&](std::initializer_list<json> allowed) -> std::optional<std::string> {
+        for (const json& a : allowed)
+            if (a == value) return std::nullopt;
+        std::string list;
+        for (const json& a : allowed) list += (list.empty() ? "" : ", ") + a.dump();
+        return "must be one of " + list;
+    };
+    if (name == "audio.master_volume") return between(0, 1);
+    if (name == "render.resolution_scale") return between(0.5, 1);
+    if (name == "render.msaa") return oneOf({0, 2, 4});
+    if (name == "render.shadows") return oneOf({0, 1, 2});
+    if (name == "input.steering") return oneOf({"buttons", "wheel"});
+    return std::nullopt;
+}
+
 // Merges `patch` into `target`. `builtInTree` is the built-in object at the same place, or null where the
 // defaults know nothing.
 bool merge(json& target, const json& patch, const json* builtInTree, const std::string& prefix,
@@ -146,7 +177,9 @@ bool merge(json& target, const json& patch, const json* builtInTree, const std::
         }
         json value = *it;
         if (known) {
-            if (std::optional<std::string> wrong = conform(value, *known)) {
+            std::optional<std::string> wrong = conform(value, *known);
+            if (!wrong && !known->is_object()) wrong = outOfRange(name, value);
+            if (wrong) {
                 problem = "setting '" + name + "' " + *wrong;
                 return false;
             }
@@ -245,14 +278,20 @@ fs::path Settings::defaultConfigFile() {
     return base / "iron-convoy" / "settings.json";
 }
 
-Settings::Settings() : tree_(std::make_unique<json>(builtIn())) {}
+Settings::Settings()
+    : tree_(std::make_unique<json>(builtIn())), chosen_(std::make_unique<json>(json::object())) {}
 
 Settings::~Settings() = default;
 
-Settings::Settings(const Settings& other) : tree_(std::make_unique<json>(*other.tree_)) {}
+Settings::Settings(const Settings& other)
+    : tree_(std::make_unique<json>(*other.tree_)),
+      chosen_(std::make_unique<json>(*other.chosen_)),
+      revision_(other.revision_) {}
 
 Settings& Settings::operator=(const Settings& other) {
     *tree_ = *other.tree_;
+    *chosen_ = *other.chosen_;
+    revision_ = other.revision_;
     return *this;
 }
 
@@ -275,6 +314,92 @@ bool Settings::overlay(const fs::path& file, std::string& error) {
         return false;
     }
     *tree_ = std::move(merged);
+    ++revision_;
+    return true;
+}
+
+bool Settings::set(std::string_view name, const Value& value, std::string& error) {
+    const json* known = find(builtIn(), name);
+    if (!known || known->is_object()) {
+        error = "there is no setting '" + std::string(name) + "'";
+        return false;
+    }
+    json patch = std::visit([](const auto& v) { return json(v); }, value);
+    for (std::size_t end = name.size(); end != std::string_view::npos && end > 0;) {
+        const std::size_t dot = name.rfind('.', end - 1);
+        const std::size_t start = dot == std::string_view::npos ? 0 : dot + 1;
+        patch = json{{std::string(name.substr(start, end - start)), std::move(patch)}};
+        end = dot;
+    }
+    json merged = *tree_;
+    std::string problem;
+    if (!merge(merged, patch, &builtIn(), "", problem)) {
+        error = problem;
+        return false;
+    }
+    *tree_ = std::move(merged);
+    merge(*chosen_, patch, nullptr, "", problem);
+    ++revision_;
+    return true;
+}
+
+bool Settings::save(const fs::path& file, std::string& error) const {
+    json out = json::object();
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        std::string text;
+        if (!readFile(file, text, error)) return false;
+        out = json::parse(text, nullptr, false);
+        if (out.is_discarded() || !out.is_object()) {
+            error = file.string() + ": cannot keep the settings: the file is not a JSON object";
+            return false;
+        }
+    }
+    std::string unused;
+    merge(out, *chosen_, nullptr, "", unused);
+    const std::string text = out.dump(2) + "\n";
+
+    auto fail = [&](const std::string& what) {
+        error = file.string() + ": cannot save the settings: " + what + ": " + std::strerror(errno);
+        return false;
+    };
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            error = file.string() + ": cannot save the settings: " + ec.message();
+            return false;
+        }
+    }
+    const fs::path temp = file.string() + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot create " + temp.filename().string());
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            errno = saved;
+            return fail("cannot write");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    if (::close(fd) != 0 || !synced) {
+        const int saved = synced ? errno : syncError;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return fail("cannot write");
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return fail("cannot replace the file");
+    }
     return true;
 }
 
@@ -299,6 +424,12 @@ std::optional<double> Settings::getNumber(std::string_view name) const {
 std::optional<int> Settings::getInt(std::string_view name) const {
     const json* node = find(*tree_, name);
     return node ? wholeNumber(*node) : std::nullopt;
+}
+
+std::optional<bool> Settings::getBool(std::string_view name) const {
+    const json* node = find(*tree_, name);
+    if (!node || !node->is_boolean()) return std::nullopt;
+    return node->get<bool>();
 }
 
 bool Settings::isSecret(std::string_view name) {

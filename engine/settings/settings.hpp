@@ -6,11 +6,13 @@
 // return nullopt for a name that does not exist or holds another type; callers supply their own fallback
 // with value_or.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -38,6 +40,19 @@ public:
     std::optional<std::string> getText(std::string_view name) const;
     std::optional<double> getNumber(std::string_view name) const;
     std::optional<int> getInt(std::string_view name) const;  // only whole numbers that fit
+    std::optional<bool> getBool(std::string_view name) const;
+
+    // A player's choice at run time (the settings panel): checked as a file's value is (the
+    // built-in type, and the range of the player's own settings), then kept and counted in
+    // revision(). False, with one line naming the setting, leaves everything unchanged.
+    using Value = std::variant<bool, int, double, std::string>;
+    bool set(std::string_view name, const Value& value, std::string& error);
+    // Grows by one with every change (an overlay or a set): whoever applies settings compares it.
+    std::uint64_t revision() const { return revision_; }
+    // Writes the choices made with set() into `file` (the player's settings file), keeping what
+    // else it holds: a new file beside it, flushed, then renamed over it, so that a crash leaves
+    // the old file or the new one. False with a reason naming the file.
+    bool save(const std::filesystem::path& file, std::string& error) const;
 
     // Secret settings are never shown by tools.
     static bool isSecret(std::string_view name);
@@ -47,6 +62,8 @@ public:
 
 private:
     std::unique_ptr<nlohmann::json> tree_;
+    std::unique_ptr<nlohmann::json> chosen_;  // what set() changed, for save()
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace ic

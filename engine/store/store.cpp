@@ -269,6 +269,21 @@ Store::Value Store::read(std::string_view key) const {
     return value;
 }
 
+bool Store::eraseAllExcept(std::string_view keep) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = db_ ? sqlite3_prepare_v2(db_.get(), "DELETE FROM kv WHERE key <> ?1", -1, &stmt, nullptr)
+                 : SQLITE_MISUSE;
+    const Statement owned(stmt);
+    if (rc == SQLITE_OK) rc = bindText(stmt, 1, keep);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        log_.error("store: cannot erase the progress: " +
+                   std::string(db_ ? sqlite3_errmsg(db_.get()) : "no store is open"));
+        return false;
+    }
+    return true;
+}
+
 void Store::finishWrite(sqlite3_stmt* stmt, int rc, std::string_view key) {
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {

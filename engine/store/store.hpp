@@ -39,6 +39,9 @@ public:
     std::string getText(std::string_view key, std::string_view fallback) const;
     void setInt(std::string_view key, int32_t value);
     void setText(std::string_view key, std::string_view value);
+    // Forgets every key but `keep` (a progress reset that keeps the player's consent); on disk
+    // when it returns. False, with one error line in the log, when it could not be done.
+    bool eraseAllExcept(std::string_view keep);
 
     // For the console: the integer in decimal if one was written under the key, otherwise the text as
     // it is; nullopt when the key was never written.

@@ -1,11 +1,13 @@
 #include "engine/settings/settings.hpp"
 #include "tests/support/scratch.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -193,6 +195,91 @@ TEST_F(SettingsTest, SecretIsNeverDescribed) {
 
     EXPECT_EQ(settings_.describe("window.width"), "1280");
     EXPECT_EQ(settings_.describe("links.privacy_policy"), settings_.getText("links.privacy_policy"));
+}
+
+TEST_F(SettingsTest, PlayersChoicesAreCheckedWhereTheyEnter) {
+    struct Case {
+        const char* name;
+        ic::Settings::Value value;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"audio.master_volume", 0.4, nullptr},
+        {"audio.master_volume", 0, nullptr},  // a whole number fits a fractional setting
+        {"audio.master_volume", 1.5, "setting 'audio.master_volume' must be from 0 to 1"},
+        {"audio.master_volume", std::string("loud"),
+         "setting 'audio.master_volume' must be a number, not a string"},
+        {"input.steering", std::string("wheel"), nullptr},
+        {"input.steering", std::string("tilt"),
+         "setting 'input.steering' must be one of \"buttons\", \"wheel\""},
+        {"render.msaa", 2, nullptr},
+        {"render.msaa", 3, "setting 'render.msaa' must be one of 0, 2, 4"},
+        {"render.msaa", 2.5, "setting 'render.msaa' must be a whole number"},
+        {"render.shadows", 0, nullptr},
+        {"render.shadows", 5, "setting 'render.shadows' must be one of 0, 1, 2"},
+        {"render.resolution_scale", 0.75, nullptr},
+        {"render.resolution_scale", 0.25, "setting 'render.resolution_scale' must be from 0.5 to 1"},
+        {"window.fullscreen", true, nullptr},
+        {"window.fullscreen", 1, "setting 'window.fullscreen' must be true or false, not a whole number"},
+        {"window.depth", 3, "there is no setting 'window.depth'"},
+        {"window", 3, "there is no setting 'window'"},
+    };
+    for (const Case& c : cases) {
+        ic::Settings settings;
+        std::string error;
+        const std::uint64_t before = settings.revision();
+        const bool ok = settings.set(c.name, c.value, error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << c.name << ": " << error;
+            EXPECT_EQ(settings.revision(), before + 1) << c.name;
+        } else {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_THAT(error, testing::HasSubstr(c.error)) << c.name;
+            EXPECT_EQ(settings.revision(), before) << c.name;
+            EXPECT_EQ(settings.describe(c.name), ic::Settings().describe(c.name)) << c.name;
+        }
+    }
+}
+
+TEST_F(SettingsTest, PlayersFileIsCheckedLikeAChoice) {
+    fs::path file = write("player.json", R"({"audio": {"master_volume": 2}})");
+    EXPECT_FALSE(settings_.overlay(file, error_));
+    EXPECT_EQ(error_, file.string() + ": setting 'audio.master_volume' must be from 0 to 1");
+}
+
+TEST_F(SettingsTest, SavedChoicesComeBackAndKeepTheRestOfTheFile) {
+    fs::path file = write("settings.json", R"({"window": {"width": 1600}, "mods": {"convoy_size": 6}})");
+    ASSERT_TRUE(settings_.overlay(file, error_)) << error_;
+    ASSERT_TRUE(settings_.set("input.steering", std::string("wheel"), error_)) << error_;
+    ASSERT_TRUE(settings_.set("window.fullscreen", true, error_)) << error_;
+    ASSERT_TRUE(settings_.save(file, error_)) << error_;
+    EXPECT_FALSE(fs::exists(file.string() + ".new"));
+
+    ic::Settings later;
+    ASSERT_TRUE(later.overlay(file, error_)) << error_;
+    EXPECT_EQ(later.getText("input.steering"), "wheel");
+    EXPECT_EQ(later.getBool("window.fullscreen"), true);
+    EXPECT_EQ(later.getInt("window.width"), 1600);
+    EXPECT_EQ(later.getInt("mods.convoy_size"), 6);
+    EXPECT_EQ(later.getNumber("audio.master_volume"), 1.0);  // never chosen, not written
+}
+
+TEST_F(SettingsTest, SavingMakesTheFolderAndReportsAFailedWrite) {
+    ASSERT_TRUE(settings_.set("render.msaa", 0, error_)) << error_;
+    const fs::path fresh = root_ / "config" / "iron-convoy" / "settings.json";
+    ASSERT_TRUE(settings_.save(fresh, error_)) << error_;
+    EXPECT_TRUE(fs::exists(fresh));
+
+    // A file where the folder should be: nothing can be written, and the error says where.
+    const fs::path blocked = write("not-a-folder", "") / "settings.json";
+    EXPECT_FALSE(settings_.save(blocked, error_));
+    EXPECT_THAT(error_, testing::StartsWith(blocked.string() + ": cannot save the settings"));
+
+    // A player's file that is not JSON is not overwritten.
+    const fs::path broken = write("broken.json", "{ nope");
+    EXPECT_FALSE(settings_.save(broken, error_));
+    std::ifstream in(broken);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{ nope");
 }
 
 TEST(SettingsConfigFileTest, FollowsXdgConfigHome) {

@@ -128,6 +128,23 @@ TEST_F(StoreTest, CreatesMissingDirectoriesGivenAnyWay) {
     EXPECT_TRUE(log_.lines().empty()) << log_.lines()[0];
 }
 
+TEST_F(StoreTest, EraseKeepsOnlyTheKeyAskedForAcrossReopening) {
+    {
+        ic::Store store(dir(), log_);
+        store.setInt("Score", 2600);
+        store.setText("car1", "bought");
+        store.setInt("PrivacyPolicy", 1);
+        ASSERT_TRUE(store.eraseAllExcept("PrivacyPolicy"));
+        EXPECT_EQ(store.describe("Score"), std::nullopt);
+    }
+    ic::Store store(dir(), log_);
+    EXPECT_EQ(store.getInt("Score"), 0);
+    EXPECT_EQ(store.getText("car1", "unbought"), "unbought");
+    EXPECT_EQ(store.getInt("PrivacyPolicy"), 1);
+    store.setInt("Score", 5);  // writes still work afterwards
+    EXPECT_EQ(store.getInt("Score"), 5);
+}
+
 TEST_F(StoreTest, IntegersAndTextsUnderOneKeyAreSeparate) {
     ic::Store store(dir(), log_);
     store.setText("convoy", "north road");
