@@ -29,6 +29,7 @@
 #include "engine/store/store.hpp"
 #include "engine/store/store_commands.hpp"
 #include "engine/ui/ui_commands.hpp"
+#include "engine/ui/focus.hpp"
 #include "engine/vehicle/vehicle_commands.hpp"
 #include "game/ads/ads_console.hpp"
 
@@ -62,11 +63,13 @@ int run(const app::Options& options) {
     Browser browser(engine.log(), play);
     Audio audio;
     Input input;
+    Focus focus(engine);
     engine.provide(&settings);
     engine.provide(&store);
     engine.provide(&browser);
     engine.provide(&audio);
     engine.provide(&input);
+    engine.provide(&focus);
     PhysicsWorld physics(engine);  // provides itself; outlives the scene's teardown below
 
     // The scene's destroyed hooks may still use the services: tear it down before they go.

@@ -1,5 +1,7 @@
 #include "app/window.hpp"
 
+#include "app/gamepad.hpp"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <optional>
 #include <set>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,6 +26,7 @@
 #include "engine/render/image_file.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/ui_painter.hpp"
+#include "engine/ui/focus.hpp"
 #include "engine/ui/tap_router.hpp"
 
 namespace ic::app {
@@ -34,6 +39,67 @@ std::string keyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name;
+}
+
+// The menu moves of the keyboard: arrows, Enter and Escape (the arrows drive as well).
+std::optional<FocusMove> menuMove(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_UP:
+            return FocusMove::Up;
+        case SDLK_DOWN:
+            return FocusMove::Down;
+        case SDLK_LEFT:
+            return FocusMove::Left;
+        case SDLK_RIGHT:
+            return FocusMove::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return FocusMove::Press;
+        case SDLK_ESCAPE:
+            return FocusMove::Back;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<PadAxis> padAxis(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return PadAxis::TriggerLeft;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return PadAxis::TriggerRight;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<PadButton> padButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::Right;
+        default:
+            return std::nullopt;
+    }
 }
 
 // SDL and Mesa load their X11 and driver libraries at run time and unload them when the
@@ -54,7 +120,7 @@ void keepLibrariesLoaded() {
 }  // namespace
 
 struct GameWindow::Impl {
-    Impl(Engine& e, Input& i) : engine(e), input(i), taps(e) {}
+    Impl(Engine& e, Input& i) : engine(e), input(i), taps(e), pad(i, [this](FocusMove m) { navigate(m); }) {}
 
     Engine& engine;
     Input& input;
@@ -69,6 +135,18 @@ struct GameWindow::Impl {
     std::set<std::string> keysHeld;
     std::size_t logShown = 0;
     std::function<void()> fullscreenKey;
+    Gamepad pad;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+    bool sdlPad = false;
+
+    // A menu move from the keyboard or a controller, on the focus the app provides.
+    void navigate(FocusMove move) {
+        if (auto* focus = engine.service<Focus>()) focus->move(move, canvas());
+    }
+    void closeControllers() {
+        for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
+        controllers.clear();
+    }
     bool drawn = false;
 
     Vec2 windowSize() const {
@@ -126,6 +204,7 @@ struct GameWindow::Impl {
                     break;
                 }
                 if (overlay.open() || io.WantCaptureKeyboard) break;
+                if (const auto move = menuMove(key)) navigate(*move);
                 const std::string name = keyName(key);
                 if (keysHeld.insert(name).second) input.press(name);
                 break;
@@ -171,6 +250,26 @@ struct GameWindow::Impl {
                     input.touchMove(id, p.x, p.y);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                    controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = controllers.find(e.cdevice.which); it != controllers.end()) {
+                    SDL_GameControllerClose(it->second);
+                    controllers.erase(it);
+                    pad.disconnected();
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (const auto axis = padAxis(e.caxis.axis))
+                    pad.axis(*axis, static_cast<float>(e.caxis.value) / 32767.0f);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (const auto button = padButton(e.cbutton.button))
+                    pad.button(*button, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
             default:
                 break;
         }
@@ -193,6 +292,8 @@ GameWindow::~GameWindow() {
     }
     if (w.context) SDL_GL_DeleteContext(w.context);
     if (w.window) SDL_DestroyWindow(w.window);
+    w.closeControllers();
+    if (w.sdlPad) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (w.sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -206,6 +307,9 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
         return false;
     }
     w.sdlVideo = true;
+    // Controllers are optional: without the subsystem the game plays with keys and touches.
+    // Those plugged in already arrive as added devices with the first events.
+    w.sdlPad = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

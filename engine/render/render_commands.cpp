@@ -6,7 +6,9 @@
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/font_metrics.hpp"
+#include "engine/ui/focus.hpp"
 #include "engine/ui/ui_check.hpp"
+#include "engine/ui/widgets.hpp"
 
 namespace ic {
 
@@ -21,6 +23,20 @@ void addRenderCommands(Console& console, Engine& engine, ScreenshotWriter screen
         if (!screenshot) throw ConsoleError("screenshot needs the game window (run without --headless)");
         std::string error;
         if (!screenshot(w[0], error)) throw ConsoleError(error);
+    });
+    console.addAction("focus", [&engine, screenSize](const Console::Args& w) {
+        FocusMove move{};
+        if (w.size() != 1 || !parseFocusMove(w[0], move))
+            throw ConsoleError("usage: focus up|down|left|right|press|back");
+        if (auto* focus = engine.service<Focus>())
+            focus->move(move, Canvas::forScreen(screenSize ? screenSize() : kReferenceCanvas));
+    });
+    console.addQuery("focused", [&engine, screenSize](const Console::Args& w) {
+        if (!w.empty()) throw ConsoleError("usage: focused");
+        auto* focus = engine.service<Focus>();
+        const Button* b =
+            focus ? focus->focused(Canvas::forScreen(screenSize ? screenSize() : kReferenceCanvas)) : nullptr;
+        return b ? b->object().path() : std::string("none");
     });
     auto font = std::make_shared<FontMetrics>();
     console.addQuery("ui-check", [&engine, font, screenSize = std::move(screenSize)](const Console::Args& w) {

@@ -2,6 +2,8 @@
 // Console words of the renderer:
 //   camera           the path of the camera that shows full screen, or `none` (headless too)
 //   screenshot FILE  writes the frame just drawn as a PNG (game window only)
+//   focus MOVE       a keyboard or gamepad menu move: up, down, left, right, press, back
+//   focused          the path of the focused button, or `none`
 //   ui-check [W H]   layout faults of the screen now (engine/ui/ui_check.hpp) at a screen of
 //                    W x H pixels (default: the window's size, headless 1280 x 720): `ok`, or
 //                    the faults separated by ` | `

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/image_file.hpp"
+#include "engine/ui/focus.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -24,8 +25,9 @@ ImU32 packed(const Color& c, float alphaScale = 1) {
 
 Color shaded(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-// The ring of a chosen button (a level tile) and of the keyboard's or pad's focus.
+// The rings of a chosen button (a level tile) and of the keyboard's or controller's focus.
 constexpr Color kSelectedRing{0.95f, 0.83f, 0.42f, 1};
+constexpr Color kFocusRing{1, 1, 1, 0.95f};
 
 }  // namespace
 
@@ -109,6 +111,8 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
             y += lineHeight;
         }
     };
+    const Focus* focus = engine.service<Focus>();
+    const Button* focused = focus ? focus->focused(canvas) : nullptr;
     forEachWidget(engine, canvas, [&](const Widget& w, const UiRect& rect) {
         const auto [a, b] = toScreen(rect);
         if (const auto* image = dynamic_cast<const Image*>(&w)) {
@@ -128,6 +132,11 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
             list->AddRectFilled(a, b, packed(face, fade), rounding);
             list->AddRect(a, b, packed(shaded(button->color, button->held ? 0.4f : 1.6f), fade), rounding, 0,
                           std::max(1.5f * canvas.scale, 1.0f));
+            if (button == focused) {
+                const float ring = 6 * canvas.scale;
+                list->AddRect(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring),
+                              packed(kFocusRing), rounding + ring, 0, std::max(3 * canvas.scale, 2.0f));
+            }
             if (button->selected) {
                 const float ring = 3 * canvas.scale;
                 list->AddRect(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring),

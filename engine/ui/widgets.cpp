@@ -128,6 +128,7 @@ void Button::describe(Describe<Button>& d) {
     d.field("onTap", &Button::onTap).field("label", &Button::label).field("color", &Button::color);
     d.field("labelColor", &Button::labelColor).field("interactable", &Button::interactable);
     d.field("group", &Button::group).field("selected", &Button::selected);
+    d.field("navigable", &Button::navigable).field("backAction", &Button::backAction);
 }
 
 void ModalLayer::describe(Describe<ModalLayer>& d) { d.inherit<Widget>(); }

@@ -60,6 +60,10 @@ public:
     // one `selected` and clears the others of the group in the scene. Drawn with a ring.
     std::string group;
     bool selected = false;
+    // Keyboard and gamepad navigation (focus.hpp): whether the focus may rest here (not on
+    // held driving controls), and whether Back presses it (BACK, NO, RESUME, PAUSE).
+    bool navigable = true;
+    bool backAction = false;
 
     // A player's tap: runs the wired calls in order. False, with the reason, when the
     // button is not active in the hierarchy, not interactable or behind an active ModalLayer.

@@ -167,6 +167,9 @@ void TruckController::onFixedStep() {
         if (in->keyHeld("a") || in->keyHeld("left")) steer -= 1;
         if (in->keyHeld("d") || in->keyHeld("right")) steer += 1;
         handBrake = in->keyHeld("space");
+        // A game controller's triggers or stick and its steering stick.
+        pedal += in->axis("Throttle") - in->axis("Brake");
+        steer += in->axis("Steer");
         if (DriveSettings::tiltSteering)
             steer += in->axis(tiltAxis);
         else if (DriveSettings::steeringWheel)

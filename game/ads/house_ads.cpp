@@ -437,6 +437,7 @@ HouseAds::Card HouseAds::buildCard(const std::string& name, bool withCountdown) 
     button.size = {72, 72};
     button.order = kCardOrder + 2;
     button.label = "X";
+    button.backAction = true;
     button.onTap.push_back(WiredCall{Ref<Component>(static_cast<Component&>(*this)), type(), "CloseAd", 0});
     card.close = Ref<Object>(close);
     return card;

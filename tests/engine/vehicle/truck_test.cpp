@@ -70,6 +70,8 @@ TEST_F(Trucks, BrakeThenReverseWithKeysOrButtons) {
          [this](bool on) { on ? input.press("s") : input.release("s"); }},
         {"buttons", [this](bool on) { button("Gas").held = on; },
          [this](bool on) { button("Brake").held = on; }},
+        {"controller triggers", [this](bool on) { input.setAxis("Throttle", on ? 1.0f : 0.0f); },
+         [this](bool on) { input.setAxis("Brake", on ? 1.0f : 0.0f); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +113,7 @@ TEST_F(Trucks, SteeringTurnsRightWithEveryControl) {
              DriveSettings::tiltSteering = true;
              input.setAxis("Tilt", 1);
          }},
+        {"controller stick", [this] { input.setAxis("Steer", 1); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +122,7 @@ TEST_F(Trucks, SteeringTurnsRightWithEveryControl) {
         for (const char* b : {"Gas", "Brake", "Left", "Right"}) button(b).held = false;
         input.setAxis("SteeringWheel", 0);
         input.setAxis("Tilt", 0);
+        input.setAxis("Steer", 0);
         for (const char* k : {"d", "right"}) input.release(k);
         steps(30);
         button("Gas").held = true;
