@@ -6,7 +6,7 @@
 //   right trigger         throttle (axis "Throttle", 0..1); left stick up as well
 //   left trigger          brake / reverse (axis "Brake", 0..1); left stick down as well
 //   X                     hand brake (the Space key)
-//   Y                     camera (the C key)
+//   Y                     camera (the C key, the camera buttons' shortcut)
 //   Start                 pause, and back in menus
 //   A / B                 press the focused button / back
 //   D-pad, left stick     move the menu focus (the stick once per push)

@@ -28,8 +28,8 @@
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
 #include "engine/store/store_commands.hpp"
-#include "engine/ui/ui_commands.hpp"
 #include "engine/ui/focus.hpp"
+#include "engine/ui/ui_commands.hpp"
 #include "engine/vehicle/vehicle_commands.hpp"
 #include "game/ads/ads_console.hpp"
 
@@ -143,6 +143,9 @@ int run(const app::Options& options) {
     app::FrameStep step = [&](double dt) {
         applySettings();
         input.beginFrame();
+        // Keys that went down press the buttons they are the shortcut of (C: the camera view).
+        for (const std::string& key : input.keysDown())
+            focus.shortcut(key, Canvas::forScreen(window ? window->size() : kReferenceCanvas));
         engine.frame(dt);
     };
     Console console(engine, [&](double dt) { step(dt); });

@@ -64,6 +64,8 @@ public:
     void release(std::string_view key);
     bool keyHeld(std::string_view key) const { return held_.count(key) > 0; }
     bool keyDown(std::string_view key) const { return down_.count(key) > 0; }
+    // Every key that went down this frame, by name.
+    const std::set<std::string, std::less<>>& keysDown() const { return down_; }
     bool keyUp(std::string_view key) const { return up_.count(key) > 0; }
 
     // Named axes ("Horizontal", "Mouse X", ...). An axis never set reads 0.

@@ -18,6 +18,7 @@ struct Candidate {
 
 struct Screen {
     std::vector<Candidate> buttons;  // the focus may rest on these, back to front
+    std::vector<Button*> all;        // every active button of the screen, back to front
     bool driving = false;            // driving controls are on screen
 };
 
@@ -42,6 +43,7 @@ Screen screenNow(const Engine& engine, const Canvas& canvas) {
     for (const Drawn& d : drawn) {
         auto* b = const_cast<Button*>(static_cast<const Button*>(d.widget));
         if (layer && !within(b->object(), layer)) continue;
+        screen.all.push_back(b);
         if (!b->navigable) {
             screen.driving = true;
             continue;
@@ -100,6 +102,13 @@ Button* Focus::focused(const Canvas& canvas) const {
     for (const Candidate& c : s.buttons)
         if (c.button == b) return b;
     return nullptr;
+}
+
+bool Focus::shortcut(std::string_view key, const Canvas& canvas) {
+    const Screen s = screenNow(engine_, canvas);
+    for (auto it = s.all.rbegin(); it != s.all.rend(); ++it)
+        if ((*it)->shortcut == key && (*it)->interactable) return (*it)->press();
+    return false;
 }
 
 bool Focus::move(FocusMove move, const Canvas& canvas) {

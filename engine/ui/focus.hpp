@@ -29,6 +29,9 @@ public:
     // One step of navigation on the screen as laid out on `canvas`. True when it did
     // something (moved, pressed, went back).
     bool move(FocusMove move, const Canvas& canvas);
+    // A key went down: presses the front-most button on the front-most screen whose
+    // `shortcut` it is (also among driving controls). True when one was pressed.
+    bool shortcut(std::string_view key, const Canvas& canvas);
     // The focused button while it is still one the focus may rest on, else nullptr.
     Button* focused(const Canvas& canvas) const;
 

@@ -129,6 +129,7 @@ void Button::describe(Describe<Button>& d) {
     d.field("labelColor", &Button::labelColor).field("interactable", &Button::interactable);
     d.field("group", &Button::group).field("selected", &Button::selected);
     d.field("navigable", &Button::navigable).field("backAction", &Button::backAction);
+    d.field("shortcut", &Button::shortcut);
 }
 
 void ModalLayer::describe(Describe<ModalLayer>& d) { d.inherit<Widget>(); }

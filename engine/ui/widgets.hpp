@@ -64,6 +64,8 @@ public:
     // held driving controls), and whether Back presses it (BACK, NO, RESUME, PAUSE).
     bool navigable = true;
     bool backAction = false;
+    // A key (Input's name, "c") that presses it while it is on the front-most screen.
+    std::string shortcut;
 
     // A player's tap: runs the wired calls in order. False, with the reason, when the
     // button is not active in the hierarchy, not interactable or behind an active ModalLayer.
