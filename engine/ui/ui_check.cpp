@@ -141,11 +141,13 @@ std::vector<std::string> layoutProblems(const Engine& engine, const Canvas& canv
     for (const Drawn& d : drawn) {
         if (!isButton(d) && !isLabel(d)) continue;
         if (!within(d.rect, screen)) problems.push_back(name(*d.widget) + ": reaches outside the screen");
-        for (const Drawn& back : drawn) {
-            if (back.index >= d.index || !isBackdrop(back)) continue;
-            if (isAncestorOrSelf(d.widget->object(), back.widget->object())) continue;
-            if (overlap(d.rect, back.rect) && !within(d.rect, back.rect))
-                problems.push_back(name(*d.widget) + ": hangs over the edge of " + name(*back.widget));
+        for (const Drawn& other : drawn) {
+            if (!isBackdrop(other) || isAncestorOrSelf(d.widget->object(), other.widget->object())) continue;
+            if (!overlap(d.rect, other.rect)) continue;
+            if (other.index < d.index && !within(d.rect, other.rect))
+                problems.push_back(name(*d.widget) + ": hangs over the edge of " + name(*other.widget));
+            else if (other.index > d.index && isButton(d))
+                problems.push_back(name(*d.widget) + ": is covered by " + name(*other.widget));
         }
     }
     for (std::size_t i = 0; i < drawn.size(); ++i) {

@@ -4,7 +4,8 @@
 // (the widgets of the front-most active ModalLayer, or everything when none is up):
 //   - a button or label reaching outside the canvas;
 //   - a button or label hanging over the edge of a backdrop image drawn behind it
-//     (a card, a band, a footer): partly on it, partly off it;
+//     (a card, a band, a footer): partly on it, partly off it; a button under an image
+//     drawn in front of it that is not its own (a lock on a tile is);
 //   - the text of a label not fitting its rectangle (too many wrapped lines, or a word
 //     wider than it), a button's label shrunk below a readable size;
 //   - two labels' texts overlapping, a label's text over a button it does not belong to,

@@ -113,6 +113,18 @@ TEST(LayoutCheck, FindsWhatAPlayerWouldSee) {
          },
          {2340, 1080},
          "'Canvas/Back' (\"BACK\"): hangs over the edge of 'Canvas/Bar'"},
+        {"a band drawn over a button",
+         [](Screen& s) {
+             s.add<Button>("Look", {560, 40}, {140, 64}).label = "LOOK";
+             s.add<Image>("Band", {0, 80}, {0, 120}).stretch = {1, 0};
+         },
+         kReferenceCanvas, "'Canvas/Look' (\"LOOK\"): is covered by 'Canvas/Band'"},
+        {"a lock over its own tile",
+         [](Screen& s) {
+             Button& tile = s.add<Button>("Tile", {0, 0}, {180, 120});
+             s.add<Image>("Lock", {0, 0}, {180, 120}, &tile.object());
+         },
+         kReferenceCanvas, nullptr},
         {"a bar that stretches to the edges",
          [](Screen& s) {
              Image& bar = s.add<Image>("Bar", {0, 40}, {0, 80});
