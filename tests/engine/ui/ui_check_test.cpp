@@ -179,20 +179,34 @@ TEST(LevelTiles, APressRingsTheChosenTileOfItsGroupOnly) {
     EXPECT_TRUE(other.selected);  // another group keeps its choice
 }
 
-TEST(ShowWith, CaptionsComeAndGoWithTheirModel) {
-    Harness h;
-    Object& model = h.engine.createObject("Model");
-    Object& panel = h.engine.createObject("Panel");
-    panel.addComponent<ShowWith>().source = Ref<Object>(model);
-    Object& caption = h.engine.createObject("Caption", &panel);
-    h.frames(1);
-    EXPECT_TRUE(caption.activeSelf());
-    model.setActive(false);
-    h.frames(1);
-    EXPECT_FALSE(caption.activeSelf());
-    model.setActive(true);
-    h.frames(1);
-    EXPECT_TRUE(caption.activeSelf());
+TEST(ShowWith, ObjectsFollowTheirSource) {
+    struct Case {
+        const char* what;
+        bool useTargets, invert;
+        bool shownWithSource, shownWithout;
+    };
+    const Case cases[] = {
+        {"its children follow the model", false, false, true, false},
+        {"named targets make room for a panel", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        Object& source = h.engine.createObject("Source");
+        Object& holder = h.engine.createObject("Holder");
+        Object& shown = h.engine.createObject("Shown", c.useTargets ? nullptr : &holder);
+        auto& follow = holder.addComponent<ShowWith>();
+        follow.source = Ref<Object>(source);
+        follow.invert = c.invert;
+        if (c.useTargets) follow.targets.push_back(Ref<Object>(shown));
+        h.frames(1);
+        EXPECT_EQ(shown.activeSelf(), c.shownWithSource) << c.what;
+        source.setActive(false);
+        h.frames(1);
+        EXPECT_EQ(shown.activeSelf(), c.shownWithout) << c.what;
+        source.setActive(true);
+        h.frames(1);
+        EXPECT_EQ(shown.activeSelf(), c.shownWithSource) << c.what;
+    }
 }
 
 }  // namespace
