@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/content_file.hpp"
 #include "engine/core/field.hpp"
 #include "engine/core/type_registry.hpp"
 
@@ -36,12 +36,11 @@ std::string lineColumn(const std::string& text, std::size_t byte) {
 }
 
 Json parseFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw LoadError{file.string() + ": cannot read the file"};
-    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        throw LoadError{file.string() + ": cannot read the file"};
+    std::string text, error;
+    if (!readTextFile(file, text, error)) throw LoadError{error};
+    if (auto at = jsonTooDeep(text))
+        throw LoadError{file.string() + ":" + *at + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                        " arrays and objects"};
     try {
         // A pointer range reads faster than the string's iterators.
         return Json::parse(text.data(), text.data() + text.size());
@@ -160,7 +159,10 @@ private:
             if (!inc.is_array()) throw LoadError{file + ": \"include\" must be a list of paths"};
             for (const Json& p : inc) {
                 if (!p.is_string()) throw LoadError{file + ": \"include\" must be a list of paths"};
-                const auto path = contentRoot_ / p.get<std::string>();
+                const std::string name = p.get<std::string>();
+                if (std::string why = contentNameProblem(name); !why.empty())
+                    throw LoadError{file + ": include " + why};
+                const auto path = contentRoot_ / name;
                 if (!included_.insert(path.lexically_normal().string()).second) continue;
                 const Json sub = parseFile(path);
                 if (!sub.is_object()) throw LoadError{path.string() + ": a template file is a JSON object"};
