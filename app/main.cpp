@@ -2,9 +2,9 @@
 // runs either the headless console runner or the game window (app/game_loop.hpp).
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/game_loop.hpp"
 #include "app/options.hpp"
@@ -17,6 +17,7 @@
 #include "engine/browser/browser.hpp"
 #include "engine/browser/browser_commands.hpp"
 #include "engine/console/console.hpp"
+#include "engine/core/content_file.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/effects/effect_commands.hpp"
 #include "engine/input/input.hpp"
@@ -40,12 +41,17 @@ namespace {
 using namespace ic;
 
 int run(const app::Options& options) {
+    // A script that cannot be read ends the run before anything starts.
+    std::string script, error;
+    if (!options.script.empty() && !readTextFile(options.script, script, error)) {
+        std::fprintf(stderr, "iron-convoy: cannot run the script %s\n", error.c_str());
+        return 2;
+    }
     Engine engine;
     engine.log().setEcho(true);
     engine.random().reseed(options.seed);
 
     Settings settings;
-    std::string error;
     if (!settings.overlayIfExists(Settings::defaultConfigFile(), error) ||
         (!options.settings.empty() && !settings.overlay(options.settings, error))) {
         std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
@@ -136,13 +142,9 @@ int run(const app::Options& options) {
         why = "screenshot needs the game window (run without --headless)";
         return false;
     });
-    if (window) return app::runWindowed(engine, *window, console, step, options);
+    if (window) return app::runWindowed(engine, *window, console, step, options, script);
     if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        if (!in) {
-            std::fprintf(stderr, "iron-convoy: cannot read the script %s\n", options.script.c_str());
-            return 2;
-        }
+        std::istringstream in(script);
         return console.runScript(in, std::cout, options.script);
     }
     console.runInteractive(std::cin, std::cout);
