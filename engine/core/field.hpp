@@ -81,6 +81,7 @@ const FieldOps& fieldOps();
 
 // Shortest text that reads back as the same 32-bit float ("1e-05", "0.001", "1450").
 std::string formatFloat(float v);
+// A finite number: "inf", "nan" and values too large for a float are refused.
 bool parseFloat(std::string_view text, float& out);
 bool parseInt(std::string_view text, std::int32_t& out);
 // Numbers separated by spaces or commas.

@@ -18,6 +18,11 @@ struct LoadError {
     std::string message;
 };
 
+// Layers are bits of a 32-bit mask (ray casts).
+constexpr std::int64_t kLayers = 32;
+// Far past any level, and where a float still tells centimetres apart.
+constexpr float kMaxCoordinate = 1e6f;
+
 const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer",    "active",
                                                         "position", "rotation", "scale",    "components",
                                                         "children", "keep",     "template", "overrides"};
@@ -278,11 +283,17 @@ private:
         if (isInstance || !base) base = object.get();
         try {
             if (node.contains("tag")) object->tag_ = node["tag"].get<std::string>();
-            if (node.contains("layer")) object->layer_ = node["layer"].get<int>();
             if (node.contains("active")) object->activeSelf_ = node["active"].get<bool>();
             if (node.contains("keep")) object->survivesLoad_ = node["keep"].get<bool>();
         } catch (const Json::exception&) {
-            throw LoadError{where() + ": tag is a text, layer an integer, active and keep true or false"};
+            throw LoadError{where() + ": tag is a text, active and keep true or false"};
+        }
+        if (node.contains("layer")) {
+            const Json& layer = node["layer"];
+            if (!layer.is_number_integer() || layer.get<std::int64_t>() < 0 || layer.get<std::int64_t>() >= kLayers)
+                throw LoadError{where() + ", layer: expected an integer from 0 to " + std::to_string(kLayers - 1) +
+                                ", got " + describeJson(layer)};
+            object->layer_ = layer.get<int>();
         }
         readVector(node, "position", path, [&](Vec3 v) { object->localPosition_ = v; });
         readVector(node, "rotation", path, [&](Vec3 v) { object->localRotation_ = fromEuler(v); });
@@ -309,6 +320,9 @@ private:
         } catch (const FieldError& e) {
             throw LoadError{file_ + ": object " + path + ", " + key + ": " + e.what()};
         }
+        if (glm::any(glm::greaterThan(glm::abs(v), Vec3(kMaxCoordinate))))
+            throw LoadError{file_ + ": object " + path + ", " + key + ": every value must lie within " +
+                            formatFloat(kMaxCoordinate) + " of 0, got " + node[key].dump()};
         set(v);
     }
 
@@ -340,6 +354,9 @@ private:
                 throw LoadError{where() + ", field " + typeName + "." + key + ": " + e.what()};
             }
         }
+        if (type->check)
+            if (std::optional<FieldProblem> problem = type->check(comp))
+                throw LoadError{where() + ", field " + typeName + "." + problem->field + ": " + problem->message};
     }
 
     void resolve() {
