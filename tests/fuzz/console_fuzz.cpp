@@ -31,7 +31,7 @@ namespace {
 
 using namespace ic;
 
-constexpr int kFrameBudget = 240;
+constexpr int kFrameBudget = 120;
 constexpr std::size_t kMaxLines = 48;
 
 struct World {
