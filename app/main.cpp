@@ -28,6 +28,7 @@
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
 #include "engine/store/store_commands.hpp"
+#include "engine/ui/monkey_commands.hpp"
 #include "engine/ui/ui_commands.hpp"
 #include "engine/vehicle/vehicle_commands.hpp"
 #include "game/ads/ads_console.hpp"
@@ -132,6 +133,7 @@ int run(const app::Options& options) {
     addBrowserCommands(console);
     addUiCommands(console);
     addInputCommands(console);
+    addMonkeyCommands(console);
     addAnimCommands(console);
     addAudioCommands(console);
     addPhysicsCommands(console);
