@@ -27,6 +27,11 @@ void needArgs(const Console::Args& w, std::size_t min, std::size_t max, std::str
     if (w.size() < min || w.size() > max) throw ConsoleError("usage: " + std::string(usage));
 }
 
+// Script time: frame lengths and waits of the range a game meets (the window caps its frames at 0.1 s).
+constexpr float kMinFrameLength = 1e-4f;
+constexpr float kMaxFrameLength = 1;
+constexpr float kMaxWait = 3600;
+
 // Splits "X.FIELD" at the last dot outside brackets.
 std::pair<std::string_view, std::string_view> splitField(std::string_view s) {
     int depth = 0;
@@ -123,7 +128,7 @@ std::int32_t Console::toInt(const std::string& text) {
 
 double Console::toNumber(const std::string& text) {
     float v = 0;
-    if (!parseFloat(text, v)) throw ConsoleError("not a number: '" + text + "'");
+    if (!parseFloat(text, v)) throw ConsoleError("not a finite number: '" + text + "'");
     return v;
 }
 
@@ -466,6 +471,9 @@ Console::Result Console::run(const Args& w) {
         needArgs(w, 2, 2, "frame-dt SECONDS");
         const double dt = toNumber(w[1]);
         if (!(dt > 0)) throw ConsoleError("frame length must be more than 0");
+        if (dt < kMinFrameLength || dt > kMaxFrameLength)
+            throw ConsoleError("frame length must be from " + formatFloat(kMinFrameLength) + " to " +
+                               formatFloat(kMaxFrameLength) + " seconds, not " + w[1]);
         frameLength_ = dt;
         return {};
     }
@@ -480,6 +488,7 @@ Console::Result Console::run(const Args& w) {
         needArgs(w, 2, 2, "wait SECONDS");
         const double s = toNumber(w[1]);
         if (s < 0) throw ConsoleError("wait needs 0 seconds or more");
+        if (s > kMaxWait) throw ConsoleError("wait takes at most " + formatFloat(kMaxWait) + " seconds, not " + w[1]);
         stepFrames(static_cast<std::int64_t>(std::ceil(s / frameLength_ - 1e-6)));
         return {};
     }
