@@ -1,7 +1,6 @@
 #include "engine/input/input_commands.hpp"
 
 #include <optional>
-
 #include <string>
 
 #include "engine/console/console.hpp"
