@@ -5,12 +5,17 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
+#include <vector>
+
+#include "engine/core/content_file.hpp"
 
 namespace ic {
 
@@ -47,6 +52,55 @@ constexpr std::string_view kDefaults = R"json({
 })json";
 
 constexpr std::string_view kSecrets[] = {"ads.sdk_key"};
+
+// What each built-in number may be; a file outside these is refused with the setting's name.
+struct Range {
+    std::string_view name;
+    double lowest, highest;
+};
+constexpr Range kRanges[] = {
+    {"window.width", 320, 16384},
+    {"window.height", 240, 16384},
+    // Below a millisecond a frame takes hundreds of steps; above 0.1 s the trucks tunnel.
+    {"time.fixed_step", 0.001, 0.1},
+    {"time.max_steps_per_frame", 1, 64},
+    {"ads.load_seconds", 0, 60},
+    {"ads.fill_rate", 0, 1},
+    {"ads.rewarded_seconds", 0, 600},
+};
+
+std::string numberText(double v) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc{} ? std::string(text, end) : std::to_string(v);
+}
+
+std::optional<std::string> outOfRange(std::string_view name, const nlohmann::json& value) {
+    if (!value.is_number()) return std::nullopt;
+    for (const Range& r : kRanges) {
+        if (r.name != name) continue;
+        const double v = value.get<double>();
+        if (v >= r.lowest && v <= r.highest) return std::nullopt;
+        return "must be from " + numberText(r.lowest) + " to " + numberText(r.highest) + ", not " + value.dump();
+    }
+    return std::nullopt;
+}
+
+// Edits between two names, for the nearest known setting to a misspelt one.
+std::size_t distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
 
 const json& builtIn() {
     static const json tree = json::parse(kDefaults);
@@ -133,10 +187,30 @@ std::optional<std::string> conform(json& value, const json& builtInValue) {
     return "must be " + kindOf(builtInValue) + ", not " + kindOf(value);
 }
 
+void knownNames(const json& tree, const std::string& prefix, std::vector<std::string>& out) {
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        const std::string name = prefix.empty() ? it.key() : prefix + "." + it.key();
+        out.push_back(name);
+        if (it->is_object()) knownNames(*it, name, out);
+    }
+}
+
+std::string nearestKnown(std::string_view name) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        knownNames(builtIn(), "", all);
+        return all;
+    }();
+    const std::string* best = &names.front();
+    for (const std::string& n : names)
+        if (distance(name, n) < distance(name, *best)) best = &n;
+    return *best;
+}
+
 // Merges `patch` into `target`. `builtInTree` is the built-in object at the same place, or null where the
-// defaults know nothing.
+// defaults know nothing. Each name the defaults do not know, where they know its parent, adds a warning.
 bool merge(json& target, const json& patch, const json* builtInTree, const std::string& prefix,
-           std::string& problem) {
+           std::string& problem, std::vector<std::string>& warnings) {
     for (auto it = patch.begin(); it != patch.end(); ++it) {
         const std::string name = prefix.empty() ? it.key() : prefix + "." + it.key();
         const json* known = nullptr;
@@ -146,14 +220,18 @@ bool merge(json& target, const json& patch, const json* builtInTree, const std::
         }
         json value = *it;
         if (known) {
-            if (std::optional<std::string> wrong = conform(value, *known)) {
+            std::optional<std::string> wrong = conform(value, *known);
+            if (!wrong) wrong = outOfRange(name, value);
+            if (wrong) {
                 problem = "setting '" + name + "' " + *wrong;
                 return false;
             }
+        } else if (builtInTree) {
+            warnings.push_back("unknown setting '" + name + "'; the nearest known one is '" + nearestKnown(name) + "'");
         }
         json& slot = target[it.key()];
         if (value.is_object() && slot.is_object()) {
-            if (!merge(slot, value, known, name, problem)) return false;
+            if (!merge(slot, value, known, name, problem, warnings)) return false;
         } else {
             slot = std::move(value);
         }
@@ -161,21 +239,6 @@ bool merge(json& target, const json& patch, const json* builtInTree, const std::
     return true;
 }
 
-bool readFile(const fs::path& file, std::string& text, std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!in) {
-        error = file.string() + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    char buffer[1 << 14];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, got);
-    if (std::ferror(in.get())) {
-        error = file.string() + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
 
 // Listens to the parser only for its error, which comes with the byte position for every kind of failure.
 struct ErrorLocator : nlohmann::json_sax<json> {
@@ -249,16 +312,24 @@ Settings::Settings() : tree_(std::make_unique<json>(builtIn())) {}
 
 Settings::~Settings() = default;
 
-Settings::Settings(const Settings& other) : tree_(std::make_unique<json>(*other.tree_)) {}
+Settings::Settings(const Settings& other)
+    : tree_(std::make_unique<json>(*other.tree_)), warnings_(other.warnings_) {}
 
 Settings& Settings::operator=(const Settings& other) {
     *tree_ = *other.tree_;
+    warnings_ = other.warnings_;
     return *this;
 }
 
 bool Settings::overlay(const fs::path& file, std::string& error) {
     std::string text;
-    if (!readFile(file, text, error)) return false;
+    if (!readTextFile(file, text, error)) return false;
+    // The parser and the merge below recurse once per level: a deep file would overflow the stack.
+    if (std::optional<std::string> at = jsonTooDeep(text)) {
+        error = file.string() + ":" + *at + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                " arrays and objects";
+        return false;
+    }
     json patch = json::parse(text, nullptr, false);
     if (patch.is_discarded()) {
         error = describeParseError(file, text);
@@ -270,12 +341,34 @@ bool Settings::overlay(const fs::path& file, std::string& error) {
     }
     json merged = *tree_;
     std::string problem;
-    if (!merge(merged, patch, &builtIn(), "", problem)) {
+    std::vector<std::string> warnings;
+    if (!merge(merged, patch, &builtIn(), "", problem, warnings)) {
         error = file.string() + ": " + problem;
         return false;
     }
     *tree_ = std::move(merged);
+    for (const std::string& w : warnings) warnings_.push_back(file.string() + ": " + w);
     return true;
+}
+
+std::optional<fs::path> Settings::setAside(const fs::path& file, std::string& why) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = file;
+        target += std::string(".broken-") + stamp + (n == 1 ? "" : "-" + std::to_string(n));
+        std::error_code ec;
+        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
+        fs::rename(file, target, ec);
+        if (!ec) return target;
+        why = "cannot move it to " + target.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    why = "no free name to move it to";
+    return std::nullopt;
 }
 
 bool Settings::overlayIfExists(const fs::path& file, std::string& error) {
