@@ -53,11 +53,21 @@ int run(const app::Options& options) {
     engine.random().reseed(options.seed);
 
     Settings settings;
-    if (!settings.overlayIfExists(Settings::defaultConfigFile(), error) ||
-        (!options.settings.empty() && !settings.overlay(options.settings, error))) {
+    // A player's own file that cannot be used must not stop every start: it is kept aside and the
+    // game runs on the defaults. A file given with --settings is the caller's to fix.
+    const auto playerSettings = Settings::defaultConfigFile();
+    if (!settings.overlayIfExists(playerSettings, error)) {
+        std::string why;
+        const auto aside = Settings::setAside(playerSettings, why);
+        engine.log().error("settings: " + error + "; " +
+                           (aside ? "moved it to " + aside->string() : "left it where it is (" + why + ")") +
+                           " and started on the defaults");
+    }
+    if (!options.settings.empty() && !settings.overlay(options.settings, error)) {
         std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
         return 2;
     }
+    for (const std::string& warning : settings.warnings()) engine.log().write("settings: warning: " + warning);
     engine.time().setFixedDeltaTime(static_cast<float>(settings.getNumber("time.fixed_step").value_or(0.02)));
     engine.time().setMaxStepsPerFrame(settings.getInt("time.max_steps_per_frame").value_or(8));
 
