@@ -1,5 +1,6 @@
 #include "engine/console/console.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -128,8 +129,13 @@ std::int32_t Console::toInt(const std::string& text) {
 
 double Console::toNumber(const std::string& text) {
     float v = 0;
-    if (!parseFloat(text, v)) throw ConsoleError("not a finite number: '" + text + "'");
-    return v;
+    if (parseFloat(text, v)) return v;
+    // parseFloat refuses infinities, NaN and numbers past a float: every word that takes a number
+    // gets a finite one.
+    double wide = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), wide);
+    const bool number = !text.empty() && end == text.data() + text.size() && ec != std::errc::invalid_argument;
+    throw ConsoleError(number ? "not a finite number: '" + text + "'" : "not a number: '" + text + "'");
 }
 
 void Console::addQuery(std::string name, Query query) { queries_[std::move(name)] = std::move(query); }
@@ -376,7 +382,7 @@ Console::Result Console::check(const Args& w) {
         if (kind == "~") {
             for (const std::string& v : rest) want.push_back(toNumber(v));
         } else {
-            if (!(tol >= 0 && std::isfinite(tol)))
+            if (!(tol >= 0))
                 throw ConsoleError("a tolerance is a finite number of 0 or more, not '" + w.back() + "'");
             const std::string other = answer(rest, 0);
             failed = got + " vs " + other;
@@ -559,10 +565,7 @@ Console::Result Console::run(const Args& w) {
         Object& other = resolvePath(w[2]);
         Vec3 offset(0);
         for (std::size_t i = 3; i < w.size(); ++i) {
-            const double d = toNumber(w[i]);
-            if (!std::isfinite(d))
-                throw ConsoleError("an offset must be a finite number, not '" + w[i] + "'");
-            offset[static_cast<int>(i - 3)] = static_cast<float>(d);
+            offset[static_cast<int>(i - 3)] = static_cast<float>(toNumber(w[i]));
         }
         o.place(other.position() + offset, other.rotation());
         return {};

@@ -13,9 +13,9 @@
 #include "engine/input/input.hpp"
 #include "engine/input/input_commands.hpp"
 #include "engine/physics/physics_commands.hpp"
+#include "engine/store/store.hpp"
 #include "engine/store/store_commands.hpp"
 #include "engine/ui/ui_commands.hpp"
-#include "engine/store/store.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/scratch.hpp"
 
@@ -245,24 +245,6 @@ protected:
     Harness h;
     int framesStepped = 0;
     Console console{h.engine, [this](double dt) {
-// The console with the input and store services, as the game runs it.
-class ConsoleWithServices : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(h.load("Refs")) << h.error;
-        h.engine.provide(&store);
-        h.engine.provide(&input);
-        addStoreCommands(console);
-        addInputCommands(console);
-    }
-    Console::Result run(std::string_view line) { return console.execute(line); }
-
-    Harness h;
-    test::TempDir dir;
-    Store store{dir.path() / "profile", h.engine.log()};
-    Input input;
-    int framesStepped = 0;
-    Console console{h.engine, [this](double dt) {
                         ++framesStepped;
                         h.engine.frame(dt);
                     }};
@@ -334,8 +316,8 @@ TEST_F(ConsoleOnOrder, PlaceAtTakesAnOffsetInWorldAxes) {
     run("place-at Ctl A");
     EXPECT_EQ(answer("pos Ctl"), "10 0 0");
     for (const auto& c : {
-             ErrorCase{"place-at B A 0 nan 0", "an offset must be a finite number, not 'nan'"},
-             ErrorCase{"place-at B A inf 0 0", "an offset must be a finite number, not 'inf'"},
+             ErrorCase{"place-at B A 0 nan 0", "not a finite number: 'nan'"},
+             ErrorCase{"place-at B A inf 0 0", "not a finite number: 'inf'"},
              ErrorCase{"place-at B A 0 1", "usage: place-at PATH OTHER [DX DY DZ]"},
              ErrorCase{"place-at B A 0 one 2", "not a number: 'one'"},
              ErrorCase{"place-at B Nowhere", "no object at 'Nowhere'"},
@@ -372,7 +354,7 @@ TEST_F(ConsoleOnOrder, TwoQueriesCompareAsTextOrAsNumbersWithinATolerance) {
              ErrorCase{"expect pos A ~= pos B tol -1",
                        "a tolerance is a finite number of 0 or more, not '-1'"},
              ErrorCase{"expect pos A ~= pos B tol nan",
-                       "a tolerance is a finite number of 0 or more, not 'nan'"},
+                       "not a finite number: 'nan'"},
              ErrorCase{"expect pos A == pos Nowhere", "no object at 'Nowhere'"},
              ErrorCase{"expect pos Nowhere == pos A", "no object at 'Nowhere'"},
          })
@@ -555,6 +537,29 @@ TEST(ConsoleServices, UiWordsRefuseObjectsWithoutTheirWidget) {
     }
     EXPECT_EQ(console.execute("text Holder:Probe.target").text, "none");
 }
+
+// The console with the input and store services, as the game runs it.
+class ConsoleWithServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.load("Refs")) << h.error;
+        h.engine.provide(&store);
+        h.engine.provide(&input);
+        addStoreCommands(console);
+        addInputCommands(console);
+    }
+    Console::Result run(std::string_view line) { return console.execute(line); }
+
+    Harness h;
+    test::TempDir dir;
+    Store store{dir.path() / "profile", h.engine.log()};
+    Input input;
+    int framesStepped = 0;
+    Console console{h.engine, [this](double dt) {
+                        ++framesStepped;
+                        h.engine.frame(dt);
+                    }};
+};
 
 TEST_F(ConsoleWithServices, NumbersThatAreNotFiniteOrOutOfRangeAreRefusedAndChangeNothing) {
     run("frame-dt 0.1");

@@ -103,7 +103,7 @@ TEST(ErrorBoundary, AServiceLookedUpBeforeItExistsIsNamed) {
     h.frames(1);
     h.take();
     EXPECT_FALSE(h.engine.call(faulty, *faulty.type()->op("lookUp")));
-    EXPECT_THAT(h.take(), ElementsAre("Faulty.lookUp on 'Menu' failed: the test::Gadget service is not running"));
+    EXPECT_THAT(h.take(), ElementsAre("Faulty.lookUp on 'Menu' failed: no Gadget service"));
     Gadget gadget;
     h.engine.provide(&gadget);
     EXPECT_TRUE(h.engine.call(faulty, *faulty.type()->op("lookUp")));
