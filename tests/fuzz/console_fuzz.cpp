@@ -13,6 +13,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_commands.hpp"
 #include "engine/browser/browser.hpp"
+#include "engine/browser/browser_commands.hpp"
 #include "engine/console/console.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/effects/effect_commands.hpp"
@@ -23,6 +24,8 @@
 #include "engine/render/render_commands.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
+#include "engine/store/store_commands.hpp"
+#include "engine/ui/ui_commands.hpp"
 #include "engine/vehicle/vehicle_commands.hpp"
 #include "game/ads/ads_console.hpp"
 #include "tests/fuzz/fuzz_input.hpp"
@@ -67,16 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.log().clear();
 
     int frames = 0;
-    Console console(engine, {world.store.get(), &world.browser, &world.audio, &world.input}, [&](double dt) {
+    Console console(engine, [&](double dt) {
         if (++frames > kFrameBudget) throw ConsoleError("frame budget spent");
         world.input.beginFrame();
         engine.frame(dt);
     });
     game::addAdsCommands(console, engine);
-    addInputCommands(console, world.input);
+    addStoreCommands(console);
+    addBrowserCommands(console);
+    addUiCommands(console);
+    addInputCommands(console);
     addAnimCommands(console);
-    addAudioCommands(console, world.audio);
-    addPhysicsCommands(console, *world.physics);
+    addAudioCommands(console);
+    addPhysicsCommands(console);
     addVehicleCommands(console);
     addEffectCommands(console);
     addRenderCommands(console, engine, [](const std::string&, std::string& why) {
