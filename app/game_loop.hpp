@@ -19,7 +19,7 @@ class GameWindow;
 using FrameStep = std::function<void(double seconds)>;
 
 // Returns the exit code. `script` is the text of --script FILE, read by the caller.
-int runWindowed(Engine& engine, GameWindow& window, Console& console, FrameStep& step,
-                const Options& options, const std::string& script);
+int runWindowed(Engine& engine, GameWindow& window, Console& console, FrameStep& step, const Options& options,
+                const std::string& script);
 
 }  // namespace ic::app

@@ -67,7 +67,8 @@ int run(const app::Options& options) {
         std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
         return 2;
     }
-    for (const std::string& warning : settings.warnings()) engine.log().write("settings: warning: " + warning);
+    for (const std::string& warning : settings.warnings())
+        engine.log().write("settings: warning: " + warning);
     engine.time().setFixedDeltaTime(static_cast<float>(settings.getNumber("time.fixed_step").value_or(0.02)));
     engine.time().setMaxStepsPerFrame(settings.getInt("time.max_steps_per_frame").value_or(8));
 

@@ -21,9 +21,9 @@
 #include "engine/render/console_overlay.hpp"
 #include "engine/render/image_file.hpp"
 #include "engine/render/renderer.hpp"
-#include "engine/ui/tap_router.hpp"
 #include "engine/render/ui_painter.hpp"
 #include "engine/store/store.hpp"
+#include "engine/ui/tap_router.hpp"
 
 namespace ic::app {
 
@@ -264,8 +264,8 @@ void drawSaveNotice(const Engine& engine) {
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
     const ImVec2 at((io.DisplaySize.x - size.x) * 0.5f, io.DisplaySize.y - size.y - 28);
     ImDrawList* list = ImGui::GetForegroundDrawList();
-    list->AddRectFilled({at.x - 14, at.y - 8}, {at.x + size.x + 14, at.y + size.y + 8}, IM_COL32(128, 24, 24, 230),
-                        6);
+    list->AddRectFilled({at.x - 14, at.y - 8}, {at.x + size.x + 14, at.y + size.y + 8},
+                        IM_COL32(128, 24, 24, 230), 6);
     list->AddText(at, IM_COL32_WHITE, text.c_str());
 }
 

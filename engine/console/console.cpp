@@ -134,7 +134,8 @@ double Console::toNumber(const std::string& text) {
     // gets a finite one.
     double wide = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), wide);
-    const bool number = !text.empty() && end == text.data() + text.size() && ec != std::errc::invalid_argument;
+    const bool number =
+        !text.empty() && end == text.data() + text.size() && ec != std::errc::invalid_argument;
     throw ConsoleError(number ? "not a finite number: '" + text + "'" : "not a number: '" + text + "'");
 }
 
@@ -494,7 +495,8 @@ Console::Result Console::run(const Args& w) {
         needArgs(w, 2, 2, "wait SECONDS");
         const double s = toNumber(w[1]);
         if (s < 0) throw ConsoleError("wait needs 0 seconds or more");
-        if (s > kMaxWait) throw ConsoleError("wait takes at most " + formatFloat(kMaxWait) + " seconds, not " + w[1]);
+        if (s > kMaxWait)
+            throw ConsoleError("wait takes at most " + formatFloat(kMaxWait) + " seconds, not " + w[1]);
         stepFrames(static_cast<std::int64_t>(std::ceil(s / frameLength_ - 1e-6)));
         return {};
     }

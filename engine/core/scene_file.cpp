@@ -290,9 +290,10 @@ private:
         }
         if (node.contains("layer")) {
             const Json& layer = node["layer"];
-            if (!layer.is_number_integer() || layer.get<std::int64_t>() < 0 || layer.get<std::int64_t>() >= kLayers)
-                throw LoadError{where() + ", layer: expected an integer from 0 to " + std::to_string(kLayers - 1) +
-                                ", got " + describeJson(layer)};
+            if (!layer.is_number_integer() || layer.get<std::int64_t>() < 0 ||
+                layer.get<std::int64_t>() >= kLayers)
+                throw LoadError{where() + ", layer: expected an integer from 0 to " +
+                                std::to_string(kLayers - 1) + ", got " + describeJson(layer)};
             object->layer_ = layer.get<int>();
         }
         readVector(node, "position", path, [&](Vec3 v) { object->localPosition_ = v; });
@@ -356,7 +357,8 @@ private:
         }
         if (type->check)
             if (std::optional<FieldProblem> problem = type->check(comp))
-                throw LoadError{where() + ", field " + typeName + "." + problem->field + ": " + problem->message};
+                throw LoadError{where() + ", field " + typeName + "." + problem->field + ": " +
+                                problem->message};
     }
 
     void resolve() {

@@ -38,11 +38,11 @@ Input::~Input() = default;
 
 std::optional<std::string> Input::keyName(std::string_view word) {
     static const std::set<std::string, std::less<>> kNamed = {
-        "up",        "down",       "left",      "right",     "space",    "return",     "escape",   "backquote",
-        "tab",       "backspace",  "delete",    "insert",    "home",     "end",        "pageup",   "pagedown",
-        "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt", "f1",       "f2",
-        "f3",        "f4",         "f5",        "f6",        "f7",       "f8",         "f9",       "f10",
-        "f11",       "f12"};
+        "up",        "down",     "left",       "right",       "space",     "return",     "escape",
+        "backquote", "tab",      "backspace",  "delete",      "insert",    "home",       "end",
+        "pageup",    "pagedown", "left shift", "right shift", "left ctrl", "right ctrl", "left alt",
+        "right alt", "f1",       "f2",         "f3",          "f4",        "f5",         "f6",
+        "f7",        "f8",       "f9",         "f10",         "f11",       "f12"};
     std::string name(word);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool single = name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]));

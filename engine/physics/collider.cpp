@@ -90,13 +90,14 @@ std::optional<FieldProblem> Collider::loadProblem() const {
     switch (shape) {
         case ColliderShape::Box:
             if (!within(size.x) || !within(size.y) || !within(size.z))
-                return problem("size", "a box needs every side " + range + ", got " +
-                                           FieldCodec<Vec3>::format(size));
+                return problem("size",
+                               "a box needs every side " + range + ", got " + FieldCodec<Vec3>::format(size));
             break;
         case ColliderShape::Sphere:
         case ColliderShape::Capsule:
         case ColliderShape::Cylinder:
-            if (!within(radius)) return problem("radius", "must be " + range + ", got " + formatFloat(radius));
+            if (!within(radius))
+                return problem("radius", "must be " + range + ", got " + formatFloat(radius));
             if (shape == ColliderShape::Cylinder && !within(height))
                 return problem("height", "must be " + range + ", got " + formatFloat(height));
             if (shape == ColliderShape::Capsule && !(height >= 0 && height <= kMaxExtent))
@@ -112,18 +113,22 @@ std::optional<FieldProblem> Collider::loadProblem() const {
                 return problem("heights", "a height field of " + std::to_string(rows) + " x " +
                                               std::to_string(columns) + " needs as many heights, got " +
                                               std::to_string(heights.size()));
-            if (!within(cellSize)) return problem("cellSize", "must be " + range + ", got " + formatFloat(cellSize));
+            if (!within(cellSize))
+                return problem("cellSize", "must be " + range + ", got " + formatFloat(cellSize));
             for (float h : heights)
                 if (std::abs(h) > kMaxExtent)
-                    return problem("heights", "every height must lie within " + formatFloat(kMaxExtent) + " of 0");
+                    return problem("heights",
+                                   "every height must lie within " + formatFloat(kMaxExtent) + " of 0");
             break;
         case ColliderShape::Mesh:
             if (triangles.size() < 3 || triangles.size() % 3 != 0)
-                return problem("triangles", "a mesh needs its triangles as a list of points, three per triangle (got " +
-                                                std::to_string(triangles.size()) + " points)");
+                return problem("triangles",
+                               "a mesh needs its triangles as a list of points, three per triangle (got " +
+                                   std::to_string(triangles.size()) + " points)");
             for (const Vec3& p : triangles)
                 if (!near(p))
-                    return problem("triangles", "every point must lie within " + formatFloat(kMaxExtent) + " of 0");
+                    return problem("triangles",
+                                   "every point must lie within " + formatFloat(kMaxExtent) + " of 0");
             break;
         case ColliderShape::Plane:
             break;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/engine.hpp"
 #include "engine/core/content_file.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/render/image_file.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/ui/widgets.hpp"

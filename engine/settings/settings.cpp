@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +81,8 @@ std::optional<std::string> outOfRange(std::string_view name, const nlohmann::jso
         if (r.name != name) continue;
         const double v = value.get<double>();
         if (v >= r.lowest && v <= r.highest) return std::nullopt;
-        return "must be from " + numberText(r.lowest) + " to " + numberText(r.highest) + ", not " + value.dump();
+        return "must be from " + numberText(r.lowest) + " to " + numberText(r.highest) + ", not " +
+               value.dump();
     }
     return std::nullopt;
 }
@@ -227,7 +228,8 @@ bool merge(json& target, const json& patch, const json* builtInTree, const std::
                 return false;
             }
         } else if (builtInTree) {
-            warnings.push_back("unknown setting '" + name + "'; the nearest known one is '" + nearestKnown(name) + "'");
+            warnings.push_back("unknown setting '" + name + "'; the nearest known one is '" +
+                               nearestKnown(name) + "'");
         }
         json& slot = target[it.key()];
         if (value.is_object() && slot.is_object()) {
@@ -238,7 +240,6 @@ bool merge(json& target, const json& patch, const json* builtInTree, const std::
     }
     return true;
 }
-
 
 // Listens to the parser only for its error, which comes with the byte position for every kind of failure.
 struct ErrorLocator : nlohmann::json_sax<json> {

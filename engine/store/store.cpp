@@ -235,8 +235,9 @@ Store::Opened Store::check(std::string& reason) {
     if (rc != SQLITE_ROW) {
         reason = sqlite3_errmsg(raw);
         const int primary = rc & 0xff;
-        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ? Opened::damaged
-                                                                                                : Opened::unavailable;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR
+                   ? Opened::damaged
+                   : Opened::unavailable;
     }
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     if (!verdict || std::strcmp(verdict, "ok") != 0) {

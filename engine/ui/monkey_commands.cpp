@@ -16,8 +16,8 @@ namespace ic {
 
 namespace {
 
-constexpr std::array<const char*, 11> kKeys = {"w",     "a",     "s",      "d",     "up",   "down",
-                                                "left",  "right", "space",  "escape", "return"};
+constexpr std::array<const char*, 11> kKeys = {"w",    "a",     "s",     "d",      "up",    "down",
+                                               "left", "right", "space", "escape", "return"};
 constexpr int kFingers = 3;
 // About once in this many frames a random scene of the build list is loaded.
 constexpr int kFramesPerLoad = 4000;
@@ -104,8 +104,8 @@ private:
                 bad = "'" + o.path() + "' is at " + FieldCodec<Vec3>::format(o.position());
         });
         if (!bad.empty())
-            throw ConsoleError("monkey: frame " + std::to_string(frame + 1) + " in " + engine_.sceneName() + ": " +
-                               bad);
+            throw ConsoleError("monkey: frame " + std::to_string(frame + 1) + " in " + engine_.sceneName() +
+                               ": " + bad);
     }
 
     Console& console_;

@@ -16,8 +16,9 @@ namespace ic::game {
 inline bool choiceFits(const Component& who, std::string_view valueName, std::int32_t value,
                        std::string_view listName, int count) {
     if (value >= 1 && value <= count) return true;
-    who.log().write(std::string(who.typeName()) + ": " + std::string(valueName) + " " + std::to_string(value) +
-                    " is outside " + std::string(listName) + " (" + std::to_string(count) + " elements); skipped");
+    who.log().write(std::string(who.typeName()) + ": " + std::string(valueName) + " " +
+                    std::to_string(value) + " is outside " + std::string(listName) + " (" +
+                    std::to_string(count) + " elements); skipped");
     return false;
 }
 

@@ -353,8 +353,7 @@ TEST_F(ConsoleOnOrder, TwoQueriesCompareAsTextOrAsNumbersWithinATolerance) {
              ErrorCase{"expect pos A ~= pos B tol", "usage: expect Q1 ~= Q2 tol T"},
              ErrorCase{"expect pos A ~= pos B tol -1",
                        "a tolerance is a finite number of 0 or more, not '-1'"},
-             ErrorCase{"expect pos A ~= pos B tol nan",
-                       "not a finite number: 'nan'"},
+             ErrorCase{"expect pos A ~= pos B tol nan", "not a finite number: 'nan'"},
              ErrorCase{"expect pos A == pos Nowhere", "no object at 'Nowhere'"},
              ErrorCase{"expect pos Nowhere == pos A", "no object at 'Nowhere'"},
          })
@@ -565,12 +564,28 @@ TEST_F(ConsoleWithServices, NumbersThatAreNotFiniteOrOutOfRangeAreRefusedAndChan
     run("frame-dt 0.1");
     run("place Holder 1 2 3");
     for (const char* bad : {
-             "frame-dt inf", "frame-dt nan", "frame-dt 1e30", "frame-dt 1e39", "frame-dt 0.00001", "frame-dt 2",
-             "wait nan", "wait inf", "wait -inf", "wait 1e30", "wait 3601",
-             "place Holder nan 0 0", "place Holder 0 inf 0", "place Holder 0 0 0 0 -inf 0",
-             "set Holder:Probe.speed inf", "set Holder:Probe.speed nan", "set Holder:Probe.offset 1 nan 2",
-             "set Holder:Probe.offset 1 1e39 2", "axis Horizontal nan", "mouse-move inf 0",
-             "touch 1 began nan 10", "touch 1 began 10 inf",
+             "frame-dt inf",
+             "frame-dt nan",
+             "frame-dt 1e30",
+             "frame-dt 1e39",
+             "frame-dt 0.00001",
+             "frame-dt 2",
+             "wait nan",
+             "wait inf",
+             "wait -inf",
+             "wait 1e30",
+             "wait 3601",
+             "place Holder nan 0 0",
+             "place Holder 0 inf 0",
+             "place Holder 0 0 0 0 -inf 0",
+             "set Holder:Probe.speed inf",
+             "set Holder:Probe.speed nan",
+             "set Holder:Probe.offset 1 nan 2",
+             "set Holder:Probe.offset 1 1e39 2",
+             "axis Horizontal nan",
+             "mouse-move inf 0",
+             "touch 1 began nan 10",
+             "touch 1 began 10 inf",
          }) {
         EXPECT_THROW(run(bad), ConsoleError) << bad;
     }
@@ -595,7 +610,8 @@ TEST_F(ConsoleWithServices, KeyNamesAreCaseInsensitiveAndUnknownOnesAreRefused) 
     EXPECT_TRUE(input.keyHeld("space"));
     run("key w up");
     EXPECT_FALSE(input.keyHeld("w"));
-    for (const char* bad : {"key Nonsense down", "key ww down", "key \"\" down", "key f13 down", "key w sideways"})
+    for (const char* bad :
+         {"key Nonsense down", "key ww down", "key \"\" down", "key f13 down", "key w sideways"})
         EXPECT_THROW(run(bad), ConsoleError) << bad;
     EXPECT_FALSE(input.keyHeld("nonsense"));
 }

@@ -72,7 +72,8 @@ TEST_P(Faults, EndOnlyTheirHandlerWithOneLine) {
     h.frames(3);
     const auto lines = h.take();
     EXPECT_THAT(lines, ::testing::Contains(GetParam().line));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), GetParam().line), GetParam().failIn == std::string("onFrame") ? 3 : 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), GetParam().line),
+              GetParam().failIn == std::string("onFrame") ? 3 : 1);
     EXPECT_EQ(healthy.frames, 3);
     // Nothing was disabled: the faulty component still gets its frames.
     EXPECT_TRUE(bad.get<Faulty>()->enabled());

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadObject{"mesh_two_points",
                   R"("components": [{"type": "Collider", "shape": "mesh", "triangles": [[0,0,0],[1,0,0]]}])",
                   {"Collider.triangles", "three per triangle", "got 2 points"}},
-        BadObject{"mesh_empty", R"("components": [{"type": "Collider", "shape": "mesh"}])",
+        BadObject{"mesh_empty",
+                  R"("components": [{"type": "Collider", "shape": "mesh"}])",
                   {"Collider.triangles", "got 0 points"}},
         BadObject{"mesh_far_point",
                   R"("components": [{"type": "Collider", "shape": "mesh",
@@ -93,19 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
                   R"("components": [{"type": "Collider", "shape": "heightfield", "rows": 2147483647,
                       "columns": 2147483647, "heights": []}])",
                   {"Collider.rows"}},
-        BadObject{"box_negative_size", R"("components": [{"type": "Collider", "size": [1, -2, 1]}])",
+        BadObject{"box_negative_size",
+                  R"("components": [{"type": "Collider", "size": [1, -2, 1]}])",
                   {"Collider.size", "every side above 0"}},
-        BadObject{"sphere_radius_1e38", R"("components": [{"type": "Collider", "shape": "sphere", "radius": 1e38}])",
+        BadObject{"sphere_radius_1e38",
+                  R"("components": [{"type": "Collider", "shape": "sphere", "radius": 1e38}])",
                   {"Collider.radius", "got 1e+38"}},
         BadObject{"cylinder_no_height",
                   R"("components": [{"type": "Collider", "shape": "cylinder", "height": 0}])",
                   {"Collider.height"}},
-        BadObject{"radius_past_float", R"("components": [{"type": "Collider", "shape": "sphere", "radius": 1e39}])",
+        BadObject{"radius_past_float",
+                  R"("components": [{"type": "Collider", "shape": "sphere", "radius": 1e39}])",
                   {"Collider.radius", "out of range"}},
-        BadObject{"negative_mass", R"("components": [{"type": "PhysicsBody", "mass": -5}])",
+        BadObject{"negative_mass",
+                  R"("components": [{"type": "PhysicsBody", "mass": -5}])",
                   {"PhysicsBody.mass", "above 0"}},
         BadObject{"zero_mass", R"("components": [{"type": "PhysicsBody", "mass": 0}])", {"PhysicsBody.mass"}},
-        BadObject{"damping_above_one", R"("components": [{"type": "PhysicsBody", "linearDamping": 3}])",
+        BadObject{"damping_above_one",
+                  R"("components": [{"type": "PhysicsBody", "linearDamping": 3}])",
                   {"PhysicsBody.linearDamping", "from 0 to 1"}},
         BadObject{"position_1e39", R"("position": [0, 1e39, 0])", {"position", "out of range"}},
         BadObject{"position_1e30", R"("position": [0, 1e30, 0])", {"position", "within"}},
@@ -150,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadName{"parent_then_back", "../scenes/Good", "leaves the content folder"},
                       BadName{"absolute", "/etc/passwd", "absolute path"},
                       BadName{"nul_byte", std::string("Go\0od", 5), "NUL byte"},
-                      BadName{"dot_step", "./Good", "'.' step"},
-                      BadName{"empty", "", "empty name"},
+                      BadName{"dot_step", "./Good", "'.' step"}, BadName{"empty", "", "empty name"},
                       BadName{"folder", "Folder", "is a folder"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -167,7 +172,8 @@ class BadIncludes : public HostileContent, public ::testing::WithParamInterface<
 TEST_P(BadIncludes, AreRefusedNamingTheIncludingFile) {
     const BadInclude& c = GetParam();
     fs::create_directories(dir.path() / "templates/folder");
-    write("scenes/Inc.json", std::string(R"({"include": ["templates/ok.json", ")") + c.path + R"("], "objects": []})");
+    write("scenes/Inc.json",
+          std::string(R"({"include": ["templates/ok.json", ")") + c.path + R"("], "objects": []})");
     const std::string error = refused("Inc");
     EXPECT_THAT(error, HasSubstr(c.mention));
     // Nothing of a file outside the content folder reaches the message.
@@ -179,12 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadInclude{"folder", "templates/folder", "templates/folder: is a folder"},
                       BadInclude{"outside", "../../../../../../etc/passwd", "scenes/Inc.json: include"},
                       BadInclude{"absolute", "/etc/passwd", "absolute path"},
-                      BadInclude{"device", "templates/../../../../../../dev/zero", "leaves the content folder"},
+                      BadInclude{"device", "templates/../../../../../../dev/zero",
+                                 "leaves the content folder"},
                       BadInclude{"missing", "templates/none.json", "cannot read the file"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HostileContent, DeepNestingIsRefusedWithLineAndColumnBeforeParsing) {
-    write("scenes/Deep.json", "{\"objects\": [\n" + std::string(100000, '[') + std::string(100000, ']') + "]}");
+    write("scenes/Deep.json",
+          "{\"objects\": [\n" + std::string(100000, '[') + std::string(100000, ']') + "]}");
     EXPECT_THAT(refused("Deep"), HasSubstr("scenes/Deep.json:2:63: nested deeper than 64"));
 }
 

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 struct Game {
     pid_t pid = -1;
-    int in = -1;   // the game's standard input
+    int in = -1;          // the game's standard input
     FILE* out = nullptr;  // its standard output
 };
 
@@ -44,8 +44,8 @@ Game start(const std::string& game, const fs::path& profile) {
         ::dup2(devnull, 2);
         ::close(toGame[1]);
         ::close(fromGame[0]);
-        ::execl(game.c_str(), game.c_str(), "--headless", "--console", "--content", "tests/content", "--profile",
-                profile.c_str(), static_cast<char*>(nullptr));
+        ::execl(game.c_str(), game.c_str(), "--headless", "--console", "--content", "tests/content",
+                "--profile", profile.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     ::close(toGame[0]);
@@ -78,7 +78,9 @@ Check inspect(const fs::path& file, int acknowledged, int lastCounter) {
     } closer{db};
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    std::string verdict = sqlite3_step(stmt) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "no answer";
+    std::string verdict = sqlite3_step(stmt) == SQLITE_ROW
+                              ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
+                              : "no answer";
     sqlite3_finalize(stmt);
     if (verdict != "ok") return fail("integrity check: " + verdict);
     if (acknowledged == 0) return c;
@@ -90,10 +92,12 @@ Check inspect(const fs::path& file, int acknowledged, int lastCounter) {
         return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
     };
     for (int i = 0; i < acknowledged && c.ok; ++i)
-        if (value("kill.key" + std::to_string(i)) != i) fail("acknowledged write kill.key" + std::to_string(i) + " is missing");
+        if (value("kill.key" + std::to_string(i)) != i)
+            fail("acknowledged write kill.key" + std::to_string(i) + " is missing");
     // The counter is overwritten by every write: it holds the last acknowledged value or a later one.
     if (c.ok && value("kill.counter") < lastCounter)
-        fail("kill.counter is " + std::to_string(value("kill.counter")) + ", acknowledged " + std::to_string(lastCounter));
+        fail("kill.counter is " + std::to_string(value("kill.counter")) + ", acknowledged " +
+             std::to_string(lastCounter));
     sqlite3_finalize(stmt);
     return c;
 }
@@ -148,12 +152,13 @@ int main(int argc, char** argv) {
         const Check c = inspect(profile / "progress.sqlite3", acknowledged, lastCounter);
         if (!c.ok) {
             ++failed;
-            std::printf("trial %d (killed after %d acknowledged writes): %s\n", trial, acknowledged, c.why.c_str());
+            std::printf("trial %d (killed after %d acknowledged writes): %s\n", trial, acknowledged,
+                        c.why.c_str());
         }
     }
     std::error_code ec;
     fs::remove_all(root, ec);
-    std::printf("store-kill: %d trials, %lld acknowledged writes checked, %d failed\n", trials, totalAcknowledged,
-                failed);
+    std::printf("store-kill: %d trials, %lld acknowledged writes checked, %d failed\n", trials,
+                totalAcknowledged, failed);
     return failed == 0 ? 0 : 1;
 }

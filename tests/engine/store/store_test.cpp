@@ -383,7 +383,8 @@ void PrintTo(const Unwritable& c, std::ostream* out) { *out << c.name; }
 bool asOrdinaryUser(const fs::path& tree) {
     if (::geteuid() != 0) return true;
     constexpr uid_t kNobody = 65534;
-    for (const auto& entry : fs::recursive_directory_iterator(tree)) (void)::chown(entry.path().c_str(), kNobody, kNobody);
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+        (void)::chown(entry.path().c_str(), kNobody, kNobody);
     (void)::chown(tree.c_str(), kNobody, kNobody);
     return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
@@ -416,26 +417,26 @@ TEST_P(StoreUnwritableTest, FailedWritesAreReportedAndSavedProgressStays) {
     EXPECT_EQ(store.getText("truck", "none"), "none");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, StoreUnwritableTest,
-    testing::Values(
-        Unwritable{"full_disk",
-                   [](const fs::path&, const fs::path&) {
-                       std::signal(SIGXFSZ, SIG_IGN);
-                       rlimit limit{};
-                       ::getrlimit(RLIMIT_FSIZE, &limit);
-                       limit.rlim_cur = 64 * 1024;
-                       return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-                   }},
-        Unwritable{"read_only_file",
-                   [](const fs::path& dir, const fs::path& file) {
-                       return asOrdinaryUser(dir.parent_path()) && ::chmod(file.c_str(), 0400) == 0;
-                   }},
-        Unwritable{"read_only_folder",
-                   [](const fs::path& dir, const fs::path&) {
-                       return asOrdinaryUser(dir.parent_path()) && ::chmod(dir.c_str(), 0500) == 0;
-                   }}),
-    [](const testing::TestParamInfo<Unwritable>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Store, StoreUnwritableTest,
+                         testing::Values(Unwritable{"full_disk",
+                                                    [](const fs::path&, const fs::path&) {
+                                                        std::signal(SIGXFSZ, SIG_IGN);
+                                                        rlimit limit{};
+                                                        ::getrlimit(RLIMIT_FSIZE, &limit);
+                                                        limit.rlim_cur = 64 * 1024;
+                                                        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                                                    }},
+                                         Unwritable{"read_only_file",
+                                                    [](const fs::path& dir, const fs::path& file) {
+                                                        return asOrdinaryUser(dir.parent_path()) &&
+                                                               ::chmod(file.c_str(), 0400) == 0;
+                                                    }},
+                                         Unwritable{"read_only_folder",
+                                                    [](const fs::path& dir, const fs::path&) {
+                                                        return asOrdinaryUser(dir.parent_path()) &&
+                                                               ::chmod(dir.c_str(), 0500) == 0;
+                                                    }}),
+                         [](const testing::TestParamInfo<Unwritable>& info) { return info.param.name; });
 
 TEST(StoreDataDirTest, FollowsXdgDataHome) {
     struct Case {

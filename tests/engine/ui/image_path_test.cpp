@@ -34,7 +34,8 @@ TEST(ImagePaths, OutsideTheContentFolderRefuseTheScene) {
             << R"({"objects": [{"name": "Canvas", "children": [{"name": "Badge", "components": [)"
             << R"({"type": "Image", "file": ")" << c.file << R"("}]}]}]})";
         EXPECT_FALSE(h.load("Badge")) << c.file;
-        EXPECT_THAT(h.error, HasSubstr("object Canvas/Badge, field Image.file: '" + std::string(c.file) + "' "));
+        EXPECT_THAT(h.error,
+                    HasSubstr("object Canvas/Badge, field Image.file: '" + std::string(c.file) + "' "));
         EXPECT_THAT(h.error, HasSubstr(c.mention));
     }
     std::ofstream(dir.path() / "scenes/Badge.json")
