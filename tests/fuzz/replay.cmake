@@ -1,4 +1,5 @@
-# Runs a fuzz target once over every file kept for it (seeds and past crashes).
+# Runs a fuzz target once over every file kept for it: seeds, the inputs of faults once
+# reported (regressions/) and crashes the fuzzer once found (crashes/).
 #   cmake -DFUZZER=... -DINPUTS=tests/fuzz/<name> -P replay.cmake
 file(GLOB_RECURSE inputs LIST_DIRECTORIES false "${INPUTS}/*")
 list(FILTER inputs EXCLUDE REGEX "/README[^/]*$")
