@@ -288,7 +288,8 @@ struct ListCodec {
         d.clear();
         d.resize(s.size());
         for (std::size_t i = 0; i < s.size(); ++i)
-            FieldCodec<E>::copy(static_cast<std::vector<E>&>(d)[i], static_cast<const std::vector<E>&>(s)[i], ctx);
+            FieldCodec<E>::copy(static_cast<std::vector<E>&>(d)[i], static_cast<const std::vector<E>&>(s)[i],
+                                ctx);
     }
 };
 
