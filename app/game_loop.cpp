@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "app/options.hpp"
@@ -73,7 +73,8 @@ int play(GameWindow& window, Console& console, const FrameStep& frame) {
 
 }  // namespace
 
-int runWindowed(Engine&, GameWindow& window, Console& console, FrameStep& step, const Options& options) {
+int runWindowed(Engine&, GameWindow& window, Console& console, FrameStep& step, const Options& options,
+                const std::string& script) {
     // Game state only: the drawing happens inside the engine's frame.
     const FrameStep frame = step;
     if (!options.screenshot.empty()) return takeScreenshot(window, frame, options);
@@ -89,11 +90,7 @@ int runWindowed(Engine&, GameWindow& window, Console& console, FrameStep& step, 
             console.runInteractive(std::cin, std::cout);
             return 0;
         }
-        std::ifstream in(options.script);
-        if (!in) {
-            std::fprintf(stderr, "iron-convoy: cannot read the script %s\n", options.script.c_str());
-            return 2;
-        }
+        std::istringstream in(script);
         return console.runScript(in, std::cout, options.script);
     }
     return play(window, console, frame);

@@ -2,10 +2,10 @@
 // runs either the headless console runner or the game window (app/game_loop.hpp).
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/game_loop.hpp"
 #include "app/options.hpp"
@@ -18,6 +18,7 @@
 #include "engine/browser/browser.hpp"
 #include "engine/browser/browser_commands.hpp"
 #include "engine/console/console.hpp"
+#include "engine/core/content_file.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/effects/effect_commands.hpp"
 #include "engine/input/input.hpp"
@@ -29,6 +30,7 @@
 #include "engine/store/store.hpp"
 #include "engine/store/store_commands.hpp"
 #include "engine/ui/focus.hpp"
+#include "engine/ui/monkey_commands.hpp"
 #include "engine/ui/ui_commands.hpp"
 #include "engine/vehicle/vehicle_commands.hpp"
 #include "game/ads/ads_console.hpp"
@@ -42,17 +44,33 @@ namespace {
 using namespace ic;
 
 int run(const app::Options& options) {
+    // A script that cannot be read ends the run before anything starts.
+    std::string script, error;
+    if (!options.script.empty() && !readTextFile(options.script, script, error)) {
+        std::fprintf(stderr, "iron-convoy: cannot run the script %s\n", error.c_str());
+        return 2;
+    }
     Engine engine;
     engine.log().setEcho(true);
     engine.random().reseed(options.seed);
 
     Settings settings;
-    std::string error;
-    if (!settings.overlayIfExists(Settings::defaultConfigFile(), error) ||
-        (!options.settings.empty() && !settings.overlay(options.settings, error))) {
+    // A player's own file that cannot be used must not stop every start: it is kept aside and the
+    // game runs on the defaults. A file given with --settings is the caller's to fix.
+    const auto playerSettings = Settings::defaultConfigFile();
+    if (!settings.overlayIfExists(playerSettings, error)) {
+        std::string why;
+        const auto aside = Settings::setAside(playerSettings, why);
+        engine.log().error("settings: " + error + "; " +
+                           (aside ? "moved it to " + aside->string() : "left it where it is (" + why + ")") +
+                           " and started on the defaults");
+    }
+    if (!options.settings.empty() && !settings.overlay(options.settings, error)) {
         std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
         return 2;
     }
+    for (const std::string& warning : settings.warnings())
+        engine.log().write("settings: warning: " + warning);
     engine.time().setFixedDeltaTime(static_cast<float>(settings.getNumber("time.fixed_step").value_or(0.02)));
     engine.time().setMaxStepsPerFrame(settings.getInt("time.max_steps_per_frame").value_or(8));
 
@@ -154,6 +172,7 @@ int run(const app::Options& options) {
     addBrowserCommands(console);
     addUiCommands(console);
     addInputCommands(console);
+    addMonkeyCommands(console);
     addAnimCommands(console);
     addAudioCommands(console);
     addPhysicsCommands(console);
@@ -167,13 +186,9 @@ int run(const app::Options& options) {
             return false;
         },
         window ? ScreenSize([&] { return window->size(); }) : ScreenSize());
-    if (window) return app::runWindowed(engine, *window, console, step, options);
+    if (window) return app::runWindowed(engine, *window, console, step, options, script);
     if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        if (!in) {
-            std::fprintf(stderr, "iron-convoy: cannot read the script %s\n", options.script.c_str());
-            return 2;
-        }
+        std::istringstream in(script);
         return console.runScript(in, std::cout, options.script);
     }
     console.runInteractive(std::cin, std::cout);

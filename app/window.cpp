@@ -26,6 +26,7 @@
 #include "engine/render/image_file.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/ui_painter.hpp"
+#include "engine/store/store.hpp"
 #include "engine/ui/focus.hpp"
 #include "engine/ui/tap_router.hpp"
 
@@ -360,6 +361,25 @@ bool GameWindow::pumpEvents() {
     return !quit;
 }
 
+namespace {
+
+// One notice at the foot of the screen while progress cannot be saved; it goes once a write succeeds.
+void drawSaveNotice(const Engine& engine) {
+    const Store* store = engine.service<Store>();
+    if (!store || !store->saveProblem()) return;
+    const std::string text = "Progress could not be saved: " + *store->saveProblem() +
+                             (store->persistent() ? ". The next save tries again." : ".");
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    const ImVec2 at((io.DisplaySize.x - size.x) * 0.5f, io.DisplaySize.y - size.y - 28);
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->AddRectFilled({at.x - 14, at.y - 8}, {at.x + size.x + 14, at.y + size.y + 8},
+                        IM_COL32(128, 24, 24, 230), 6);
+    list->AddText(at, IM_COL32_WHITE, text.c_str());
+}
+
+}  // namespace
+
 void GameWindow::draw() {
     Impl& w = *impl_;
     int fw = 0, fh = 0;
@@ -371,6 +391,7 @@ void GameWindow::draw() {
     ImGui::NewFrame();
     const ImGuiIO& io = ImGui::GetIO();
     w.painter.draw(w.engine, {io.DisplaySize.x, io.DisplaySize.y});
+    drawSaveNotice(w.engine);
     w.overlay.draw();
     ImGui::Render();
     glBindFramebuffer(GL_FRAMEBUFFER, w.renderer.targetFramebuffer());

@@ -1,5 +1,6 @@
 #include "engine/console/console.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -26,6 +27,11 @@ std::string join(const Console::Args& words, std::size_t first, std::size_t last
 void needArgs(const Console::Args& w, std::size_t min, std::size_t max, std::string_view usage) {
     if (w.size() < min || w.size() > max) throw ConsoleError("usage: " + std::string(usage));
 }
+
+// Script time: frame lengths and waits of the range a game meets (the window caps its frames at 0.1 s).
+constexpr float kMinFrameLength = 1e-4f;
+constexpr float kMaxFrameLength = 1;
+constexpr float kMaxWait = 3600;
 
 // Splits "X.FIELD" at the last dot outside brackets.
 std::pair<std::string_view, std::string_view> splitField(std::string_view s) {
@@ -123,8 +129,14 @@ std::int32_t Console::toInt(const std::string& text) {
 
 double Console::toNumber(const std::string& text) {
     float v = 0;
-    if (!parseFloat(text, v)) throw ConsoleError("not a number: '" + text + "'");
-    return v;
+    if (parseFloat(text, v)) return v;
+    // parseFloat refuses infinities, NaN and numbers past a float: every word that takes a number
+    // gets a finite one.
+    double wide = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), wide);
+    const bool number =
+        !text.empty() && end == text.data() + text.size() && ec != std::errc::invalid_argument;
+    throw ConsoleError(number ? "not a finite number: '" + text + "'" : "not a number: '" + text + "'");
 }
 
 void Console::addQuery(std::string name, Query query) { queries_[std::move(name)] = std::move(query); }
@@ -371,7 +383,7 @@ Console::Result Console::check(const Args& w) {
         if (kind == "~") {
             for (const std::string& v : rest) want.push_back(toNumber(v));
         } else {
-            if (!(tol >= 0 && std::isfinite(tol)))
+            if (!(tol >= 0))
                 throw ConsoleError("a tolerance is a finite number of 0 or more, not '" + w.back() + "'");
             const std::string other = answer(rest, 0);
             failed = got + " vs " + other;
@@ -466,6 +478,9 @@ Console::Result Console::run(const Args& w) {
         needArgs(w, 2, 2, "frame-dt SECONDS");
         const double dt = toNumber(w[1]);
         if (!(dt > 0)) throw ConsoleError("frame length must be more than 0");
+        if (dt < kMinFrameLength || dt > kMaxFrameLength)
+            throw ConsoleError("frame length must be from " + formatFloat(kMinFrameLength) + " to " +
+                               formatFloat(kMaxFrameLength) + " seconds, not " + w[1]);
         frameLength_ = dt;
         return {};
     }
@@ -480,6 +495,8 @@ Console::Result Console::run(const Args& w) {
         needArgs(w, 2, 2, "wait SECONDS");
         const double s = toNumber(w[1]);
         if (s < 0) throw ConsoleError("wait needs 0 seconds or more");
+        if (s > kMaxWait)
+            throw ConsoleError("wait takes at most " + formatFloat(kMaxWait) + " seconds, not " + w[1]);
         stepFrames(static_cast<std::int64_t>(std::ceil(s / frameLength_ - 1e-6)));
         return {};
     }
@@ -566,10 +583,7 @@ Console::Result Console::run(const Args& w) {
         Object& other = resolvePath(w[2]);
         Vec3 offset(0);
         for (std::size_t i = 3; i < w.size(); ++i) {
-            const double d = toNumber(w[i]);
-            if (!std::isfinite(d))
-                throw ConsoleError("an offset must be a finite number, not '" + w[i] + "'");
-            offset[static_cast<int>(i - 3)] = static_cast<float>(d);
+            offset[static_cast<int>(i - 3)] = static_cast<float>(toNumber(w[i]));
         }
         o.place(other.position() + offset, other.rotation());
         return {};

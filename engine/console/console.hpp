@@ -69,6 +69,8 @@ public:
     static double toNumber(const std::string& text);
     Engine& engine() const { return engine_; }
     double frameLength() const { return frameLength_; }
+    // Steps `n` frames of the current frame length, as `frames N` does.
+    void stepFrames(std::int64_t n);
 
 private:
     struct FieldRef {
@@ -99,7 +101,6 @@ private:
     Result repeat(const Args& words);
     Result include(const Args& words);
     Stop runLines(std::istream& in, std::ostream& out);
-    void stepFrames(std::int64_t n);
 
     Engine& engine_;
     std::function<void(double)> stepFrame_;

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/content_file.hpp"
 #include "engine/core/scene_file.hpp"
 #include "engine/core/type_registry.hpp"
 
@@ -58,13 +58,17 @@ void Engine::shutdown() {
 
 bool Engine::loadBuildList() {
     const auto file = contentRoot_ / "build.json";
-    std::ifstream in(file);
-    if (!in) {
-        log_.error("cannot read the build list " + file.string());
+    std::string text, why;
+    if (!readTextFile(file, text, why)) {
+        log_.error("cannot read the build list " + why);
+        return false;
+    }
+    if (auto at = jsonTooDeep(text)) {
+        log_.error(file.string() + ":" + *at + ": nested too deep");
         return false;
     }
     try {
-        const Json j = Json::parse(in);
+        const Json j = Json::parse(text);
         buildList_ = j.at("scenes").get<std::vector<std::string>>();
         return true;
     } catch (const std::exception& e) {
@@ -91,7 +95,13 @@ int Engine::sceneNumber() const {
 
 bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     SceneFile scene;
-    std::string why;
+    std::string why = contentNameProblem(name);
+    if (!why.empty()) {
+        why = "cannot load the scene " + why;
+        log_.error(why);
+        if (error) *error = why;
+        return false;
+    }
     if (!readSceneFile(contentRoot_ / "scenes" / (std::string(name) + ".json"), contentRoot_, scene, why)) {
         log_.error(why);
         if (error) *error = why;
@@ -578,6 +588,8 @@ void Engine::resume(RunningSequence& s) {
             std::rethrow_exception(std::exchange(promise.error, nullptr));
         } catch (const MissingReference& missing) {
             if (!s.finished) reportMissing(*s.owner, s.name, missing);
+        } catch (const std::exception& failure) {
+            if (!s.finished) reportFailure(*s.owner, s.name, failure);
         }
         s.finished = true;
     }
@@ -704,6 +716,12 @@ void Engine::reportMissing(const Component& component, std::string_view operatio
     const bool pastEnd = missing.listIndex;
     log_.error(std::string(component.typeName()) + "." + std::string(operation) + " on '" +
                component.object().path() + "' stopped: " + field + (pastEnd ? "" : " is missing"));
+}
+
+void Engine::reportFailure(const Component& component, std::string_view operation,
+                           const std::exception& failure) {
+    log_.error(std::string(component.typeName()) + "." + std::string(operation) + " on '" +
+               component.object().path() + "' failed: " + failure.what());
 }
 
 }  // namespace ic

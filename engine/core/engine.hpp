@@ -155,7 +155,8 @@ public:
     void removeSubsystem(Subsystem& subsystem);
 
     // ---- operations by name and the error boundary ----
-    // Runs `fn` for `component`; a missing reference stops it with one error line.
+    // Runs `fn` for `component`; a missing reference, or any other exception, stops it with one
+    // error line naming the component, its object and the operation. Nothing else is stopped.
     template <class F>
     bool guard(Component& component, std::string_view operation, F&& fn) {
         try {
@@ -163,13 +164,16 @@ public:
             return true;
         } catch (const MissingReference& missing) {
             reportMissing(component, operation, missing);
-            return false;
+        } catch (const std::exception& failure) {
+            reportFailure(component, operation, failure);
         }
+        return false;
     }
     // Calls a described operation (a button's wired call, a delayed call, the console).
     bool call(Component& component, const OpInfo& op, std::int32_t argument = 0);
     void reportMissing(const Component& component, std::string_view operation,
                        const MissingReference& missing);
+    void reportFailure(const Component& component, std::string_view operation, const std::exception& failure);
     // Name of the field (or static field) at `address` on `component`, for error lines.
     std::string fieldName(const Component& component, const MissingReference& missing) const;
 

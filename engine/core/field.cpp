@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace ic {
 
@@ -17,8 +18,12 @@ std::string formatFloat(float v) {
 
 bool parseFloat(std::string_view text, float& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || text.empty() || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
 }
 
 bool parseInt(std::string_view text, std::int32_t& out) {
@@ -62,6 +67,19 @@ std::string describeJson(const Json& j) {
     }
 }
 
+namespace {
+
+// A JSON number that a float holds: finite, at most about 3.4e38 in size.
+float jsonFloat(const Json& j) {
+    if (!j.is_number()) throw FieldError("expected a number, got " + describeJson(j));
+    const double wide = j.get<double>();
+    if (!std::isfinite(wide) || std::abs(wide) > std::numeric_limits<float>::max())
+        throw FieldError("number out of range: " + j.dump());
+    return static_cast<float>(wide);
+}
+
+}  // namespace
+
 bool readRefPath(const Json& j, std::string& path) {
     if (j.is_null()) return false;
     if (!j.is_string()) throw FieldError("expected a path or null, got " + describeJson(j));
@@ -83,10 +101,7 @@ void FieldCodec<std::int32_t>::read(std::int32_t& v, const Json& j, ReadContext&
     v = static_cast<std::int32_t>(wide);
 }
 
-void FieldCodec<float>::read(float& v, const Json& j, ReadContext&) {
-    if (!j.is_number()) throw FieldError("expected a number, got " + describeJson(j));
-    v = j.get<float>();
-}
+void FieldCodec<float>::read(float& v, const Json& j, ReadContext&) { v = jsonFloat(j); }
 
 void FieldCodec<bool>::read(bool& v, const Json& j, ReadContext&) {
     if (!j.is_boolean()) throw FieldError("expected true or false, got " + describeJson(j));
@@ -106,7 +121,7 @@ void readFloats(float (&out)[N], const Json& j, std::string_view what) {
         throw FieldError("expected " + std::string(what) + ", got " + describeJson(j));
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) throw FieldError("expected " + std::string(what) + ", got " + j.dump());
-        out[i] = j[i].get<float>();
+        out[i] = jsonFloat(j[i]);
     }
 }
 

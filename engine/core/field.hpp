@@ -81,6 +81,7 @@ const FieldOps& fieldOps();
 
 // Shortest text that reads back as the same 32-bit float ("1e-05", "0.001", "1450").
 std::string formatFloat(float v);
+// A finite number: "inf", "nan" and values too large for a float are refused.
 bool parseFloat(std::string_view text, float& out);
 bool parseInt(std::string_view text, std::int32_t& out);
 // Numbers separated by spaces or commas.
@@ -266,7 +267,7 @@ struct ListCodec {
         v.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             try {
-                FieldCodec<E>::read(v.std::vector<E>::operator[](i), listElement(j, i), ctx);
+                FieldCodec<E>::read(static_cast<std::vector<E>&>(v)[i], listElement(j, i), ctx);
             } catch (const FieldError& e) {
                 throw FieldError("element " + std::to_string(i) + ": " + e.what());
             }
@@ -287,7 +288,8 @@ struct ListCodec {
         d.clear();
         d.resize(s.size());
         for (std::size_t i = 0; i < s.size(); ++i)
-            FieldCodec<E>::copy(d.std::vector<E>::operator[](i), s.std::vector<E>::operator[](i), ctx);
+            FieldCodec<E>::copy(static_cast<std::vector<E>&>(d)[i], static_cast<const std::vector<E>&>(s)[i],
+                                ctx);
     }
 };
 
@@ -327,7 +329,7 @@ const FieldOps& fieldOps() {
             o.element = &fieldOps<E>();
             o.size = [](const void* l) { return static_cast<const T*>(l)->size(); };
             o.at = [](void* l, std::size_t i) -> void* {
-                return &static_cast<T*>(l)->std::vector<E>::operator[](i);
+                return &static_cast<std::vector<E>&>(*static_cast<T*>(l))[i];
             };
         }
         return o;

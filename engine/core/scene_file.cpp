@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/content_file.hpp"
 #include "engine/core/field.hpp"
 #include "engine/core/type_registry.hpp"
 
@@ -17,6 +17,11 @@ namespace {
 struct LoadError {
     std::string message;
 };
+
+// Layers are bits of a 32-bit mask (ray casts).
+constexpr std::int64_t kLayers = 32;
+// Far past any level, and where a float still tells centimetres apart.
+constexpr float kMaxCoordinate = 1e6f;
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer",    "active",
                                                         "position", "rotation", "scale",    "components",
@@ -36,12 +41,11 @@ std::string lineColumn(const std::string& text, std::size_t byte) {
 }
 
 Json parseFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw LoadError{file.string() + ": cannot read the file"};
-    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        throw LoadError{file.string() + ": cannot read the file"};
+    std::string text, error;
+    if (!readTextFile(file, text, error)) throw LoadError{error};
+    if (auto at = jsonTooDeep(text))
+        throw LoadError{file.string() + ":" + *at + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                        " arrays and objects"};
     try {
         // A pointer range reads faster than the string's iterators.
         return Json::parse(text.data(), text.data() + text.size());
@@ -160,7 +164,10 @@ private:
             if (!inc.is_array()) throw LoadError{file + ": \"include\" must be a list of paths"};
             for (const Json& p : inc) {
                 if (!p.is_string()) throw LoadError{file + ": \"include\" must be a list of paths"};
-                const auto path = contentRoot_ / p.get<std::string>();
+                const std::string name = p.get<std::string>();
+                if (std::string why = contentNameProblem(name); !why.empty())
+                    throw LoadError{file + ": include " + why};
+                const auto path = contentRoot_ / name;
                 if (!included_.insert(path.lexically_normal().string()).second) continue;
                 const Json sub = parseFile(path);
                 if (!sub.is_object()) throw LoadError{path.string() + ": a template file is a JSON object"};
@@ -276,11 +283,18 @@ private:
         if (isInstance || !base) base = object.get();
         try {
             if (node.contains("tag")) object->tag_ = node["tag"].get<std::string>();
-            if (node.contains("layer")) object->layer_ = node["layer"].get<int>();
             if (node.contains("active")) object->activeSelf_ = node["active"].get<bool>();
             if (node.contains("keep")) object->survivesLoad_ = node["keep"].get<bool>();
         } catch (const Json::exception&) {
-            throw LoadError{where() + ": tag is a text, layer an integer, active and keep true or false"};
+            throw LoadError{where() + ": tag is a text, active and keep true or false"};
+        }
+        if (node.contains("layer")) {
+            const Json& layer = node["layer"];
+            if (!layer.is_number_integer() || layer.get<std::int64_t>() < 0 ||
+                layer.get<std::int64_t>() >= kLayers)
+                throw LoadError{where() + ", layer: expected an integer from 0 to " +
+                                std::to_string(kLayers - 1) + ", got " + describeJson(layer)};
+            object->layer_ = layer.get<int>();
         }
         readVector(node, "position", path, [&](Vec3 v) { object->localPosition_ = v; });
         readVector(node, "rotation", path, [&](Vec3 v) { object->localRotation_ = fromEuler(v); });
@@ -307,6 +321,9 @@ private:
         } catch (const FieldError& e) {
             throw LoadError{file_ + ": object " + path + ", " + key + ": " + e.what()};
         }
+        if (glm::any(glm::greaterThan(glm::abs(v), Vec3(kMaxCoordinate))))
+            throw LoadError{file_ + ": object " + path + ", " + key + ": every value must lie within " +
+                            formatFloat(kMaxCoordinate) + " of 0, got " + node[key].dump()};
         set(v);
     }
 
@@ -338,6 +355,10 @@ private:
                 throw LoadError{where() + ", field " + typeName + "." + key + ": " + e.what()};
             }
         }
+        if (type->check)
+            if (std::optional<FieldProblem> problem = type->check(comp))
+                throw LoadError{where() + ", field " + typeName + "." + problem->field + ": " +
+                                problem->message};
     }
 
     void resolve() {

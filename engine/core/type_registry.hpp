@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -56,6 +57,13 @@ struct StaticInfo {
     void* address;
 };
 
+// A value its field's type allows but the component cannot use ("mass": -1): the field
+// and why. The scene reader refuses the file with it.
+struct FieldProblem {
+    std::string field;
+    std::string message;
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index id = typeid(void);
@@ -64,6 +72,8 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
     unsigned hooks = ~0u;
+    // Checks the whole component once a scene file has set its fields.
+    std::function<std::optional<FieldProblem>(const Component&)> check;
 
     const FieldInfo* field(std::string_view name) const;
     const OpInfo* op(std::string_view name) const;
@@ -101,6 +111,13 @@ public:
         info_.statics.push_back({std::move(name), &fieldOps<M>(), address});
         return *this;
     }
+    // The component's own check of its read values (see FieldProblem).
+    template <class C>
+    Describe& check(std::optional<FieldProblem> (C::*fn)() const) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.check = [fn](const Component& c) { return (static_cast<const T&>(c).*fn)(); };
+        return *this;
+    }
     // Takes over the fields and operations of a described base class.
     template <class B>
     Describe& inherit() {
@@ -111,6 +128,7 @@ public:
         for (auto& f : base.fields)
             info_.fields.push_back({f.name, f.ops, [acc = f.access](Component& c) { return acc(c); }});
         for (auto& o : base.ops) info_.ops.push_back(o);
+        if (base.check && !info_.check) info_.check = base.check;
         return *this;
     }
 

@@ -1,5 +1,9 @@
 #include "engine/input/input.hpp"
 
+#include <set>
+
+#include <cctype>
+
 #include <algorithm>
 
 #include "engine/input/touch_layer.hpp"
@@ -31,6 +35,20 @@ bool parseTouchPhase(std::string_view word, TouchPhase& out) {
 
 Input::Input() : touchLayer_(std::make_unique<TouchLayer>(*this)) {}
 Input::~Input() = default;
+
+std::optional<std::string> Input::keyName(std::string_view word) {
+    static const std::set<std::string, std::less<>> kNamed = {
+        "up",        "down",     "left",       "right",       "space",     "return",     "escape",
+        "backquote", "tab",      "backspace",  "delete",      "insert",    "home",       "end",
+        "pageup",    "pagedown", "left shift", "right shift", "left ctrl", "right ctrl", "left alt",
+        "right alt", "f1",       "f2",         "f3",          "f4",        "f5",         "f6",
+        "f7",        "f8",       "f9",         "f10",         "f11",       "f12"};
+    std::string name(word);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool single = name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]));
+    if (single || kNamed.count(name)) return name;
+    return std::nullopt;
+}
 
 void Input::press(std::string_view key) {
     if (held_.emplace(key).second) nextDown_.emplace(key);

@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ public:
     static constexpr std::string_view kMouseX = "Mouse X";
     static constexpr std::string_view kMouseY = "Mouse Y";
     static constexpr std::string_view kMouseScroll = "Mouse ScrollWheel";
+
+    // The key a word names, case-insensitively, in the form above ("W" gives "w", "Left Shift"
+    // "left shift"); nullopt for a word that names no key of a keyboard.
+    static std::optional<std::string> keyName(std::string_view word);
 
     // Keys
     void press(std::string_view key);

@@ -1,5 +1,6 @@
 #include "engine/input/input_commands.hpp"
 
+#include <optional>
 #include <string>
 
 #include "engine/console/console.hpp"
@@ -85,10 +86,12 @@ void addInputCommands(Console& console) {
     });
     console.addAction("key", [input](const Console::Args& a) {
         if (a.size() != 2 || (a[1] != "down" && a[1] != "up")) throw ConsoleError("usage: key NAME down|up");
+        const std::optional<std::string> key = Input::keyName(a[0]);
+        if (!key) throw ConsoleError("no key is named '" + a[0] + "'");
         if (a[1] == "down")
-            input().press(a[0]);
+            input().press(*key);
         else
-            input().release(a[0]);
+            input().release(*key);
     });
     console.addAction("axis", [input](const Console::Args& a) {
         if (a.size() != 2) throw ConsoleError("usage: axis NAME VALUE");

@@ -74,7 +74,66 @@ void Collider::describe(Describe<Collider>& d) {
         .field("columns", &Collider::columns)
         .field("cellSize", &Collider::cellSize)
         .field("heights", &Collider::heights)
-        .field("triangles", &Collider::triangles);
+        .field("triangles", &Collider::triangles)
+        .check(&Collider::loadProblem);
+}
+
+std::optional<FieldProblem> Collider::loadProblem() const {
+    constexpr float kMaxExtent = 1e5f;
+    const std::string range = "above 0 and at most " + formatFloat(kMaxExtent);
+    auto within = [&](float v) { return v > 0 && v <= kMaxExtent; };
+    auto near = [&](const Vec3& v) { return glm::all(glm::lessThanEqual(glm::abs(v), Vec3(kMaxExtent))); };
+    auto problem = [](std::string field, std::string message) {
+        return std::optional<FieldProblem>(FieldProblem{std::move(field), std::move(message)});
+    };
+    if (!near(center)) return problem("center", "must lie within " + formatFloat(kMaxExtent) + " of 0");
+    switch (shape) {
+        case ColliderShape::Box:
+            if (!within(size.x) || !within(size.y) || !within(size.z))
+                return problem("size",
+                               "a box needs every side " + range + ", got " + FieldCodec<Vec3>::format(size));
+            break;
+        case ColliderShape::Sphere:
+        case ColliderShape::Capsule:
+        case ColliderShape::Cylinder:
+            if (!within(radius))
+                return problem("radius", "must be " + range + ", got " + formatFloat(radius));
+            if (shape == ColliderShape::Cylinder && !within(height))
+                return problem("height", "must be " + range + ", got " + formatFloat(height));
+            if (shape == ColliderShape::Capsule && !(height >= 0 && height <= kMaxExtent))
+                return problem("height", "must be from 0 to " + formatFloat(kMaxExtent) + ", got " +
+                                             formatFloat(height));
+            break;
+        case ColliderShape::HeightField:
+            if (rows < 2 || columns < 2 || rows > 4096 || columns > 4096)
+                return problem(rows < 2 || rows > 4096 ? "rows" : "columns",
+                               "a height field needs rows and columns from 2 to 4096, got " +
+                                   std::to_string(rows) + " x " + std::to_string(columns));
+            if (heights.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns))
+                return problem("heights", "a height field of " + std::to_string(rows) + " x " +
+                                              std::to_string(columns) + " needs as many heights, got " +
+                                              std::to_string(heights.size()));
+            if (!within(cellSize))
+                return problem("cellSize", "must be " + range + ", got " + formatFloat(cellSize));
+            for (float h : heights)
+                if (std::abs(h) > kMaxExtent)
+                    return problem("heights",
+                                   "every height must lie within " + formatFloat(kMaxExtent) + " of 0");
+            break;
+        case ColliderShape::Mesh:
+            if (triangles.size() < 3 || triangles.size() % 3 != 0)
+                return problem("triangles",
+                               "a mesh needs its triangles as a list of points, three per triangle (got " +
+                                   std::to_string(triangles.size()) + " points)");
+            for (const Vec3& p : triangles)
+                if (!near(p))
+                    return problem("triangles",
+                                   "every point must lie within " + formatFloat(kMaxExtent) + " of 0");
+            break;
+        case ColliderShape::Plane:
+            break;
+    }
+    return std::nullopt;
 }
 
 IC_REGISTER_COMPONENT(Collider);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/component.hpp"
 #include "engine/core/field.hpp"
@@ -57,6 +58,9 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    // What the shape's fields lack for a usable shape (sizes above 0 and below 100 km, a mesh of
+    // whole triangles, a height field of rows x columns heights); the scene reader refuses it.
+    std::optional<FieldProblem> loadProblem() const;
 
     // Built from the fields and the object's scale; nullptr (with an error line naming
     // the object) for a shape whose data does not fit.

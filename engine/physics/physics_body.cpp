@@ -15,7 +15,20 @@ void PhysicsBody::describe(Describe<PhysicsBody>& d) {
         .field("linearDamping", &PhysicsBody::linearDamping)
         .field("angularDamping", &PhysicsBody::angularDamping)
         .op("makeKinematic", &PhysicsBody::makeKinematic)
-        .op("makeDynamic", &PhysicsBody::makeDynamic);
+        .op("makeDynamic", &PhysicsBody::makeDynamic)
+        .check(&PhysicsBody::loadProblem);
+}
+
+std::optional<FieldProblem> PhysicsBody::loadProblem() const {
+    constexpr float kMaxMass = 1e7f;
+    if (!(mass > 0 && mass <= kMaxMass))
+        return FieldProblem{
+            "mass", "must be above 0 and at most " + formatFloat(kMaxMass) + " kg, got " + formatFloat(mass)};
+    for (const auto& [name, value] :
+         {std::pair{"linearDamping", linearDamping}, {"angularDamping", angularDamping}})
+        if (!(value >= 0 && value <= 1))
+            return FieldProblem{name, "must be from 0 to 1, got " + formatFloat(value)};
+    return std::nullopt;
 }
 
 IC_REGISTER_COMPONENT(PhysicsBody);

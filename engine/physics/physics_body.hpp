@@ -13,6 +13,8 @@
 //   { "type": "PhysicsBody", "mass": 1200, "kinematic": false, "freezeRotation": false,
 //     "linearDamping": 0.05, "angularDamping": 0.05 }
 
+#include <optional>
+
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/type_registry.hpp"
@@ -47,6 +49,8 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    // A mass above 0 and at most 10,000 t, dampings from 0 to 1; the scene reader refuses others.
+    std::optional<FieldProblem> loadProblem() const;
 
 private:
     PhysicsWorld* world() const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/content_file.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/image_file.hpp"
 #include "engine/ui/focus.hpp"
@@ -50,11 +51,10 @@ const UiPainter::Texture& UiPainter::texture(Engine& engine, const std::string& 
                                              const std::string& widget) {
     if (auto it = textures_.find(file); it != textures_.end()) return it->second;
     Texture& t = textures_[file];
-    std::filesystem::path path = file;
-    if (path.is_relative()) path = engine.contentRoot() / path;
+    // Images come from the content folder only, also when the console set the name.
+    std::string error = contentNameProblem(file);
     Pixels pixels;
-    std::string error;
-    if (!readPng(path, pixels, error)) {
+    if (!error.empty() || !readPng(engine.contentRoot() / file, pixels, error)) {
         engine.log().error("image '" + widget + "': " + error);
         t.failed = true;
         return t;

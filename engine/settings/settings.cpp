@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
+#include <vector>
+
+#include "engine/core/content_file.hpp"
 
 namespace ic {
 
@@ -51,6 +56,56 @@ constexpr std::string_view kDefaults = R"json({
 })json";
 
 constexpr std::string_view kSecrets[] = {"ads.sdk_key"};
+
+// What each built-in number may be; a file outside these is refused with the setting's name.
+struct Range {
+    std::string_view name;
+    double lowest, highest;
+};
+constexpr Range kRanges[] = {
+    {"window.width", 320, 16384},
+    {"window.height", 240, 16384},
+    // Below a millisecond a frame takes hundreds of steps; above 0.1 s the trucks tunnel.
+    {"time.fixed_step", 0.001, 0.1},
+    {"time.max_steps_per_frame", 1, 64},
+    {"ads.load_seconds", 0, 60},
+    {"ads.fill_rate", 0, 1},
+    {"ads.rewarded_seconds", 0, 600},
+};
+
+std::string numberText(double v) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc{} ? std::string(text, end) : std::to_string(v);
+}
+
+std::optional<std::string> outOfRange(std::string_view name, const nlohmann::json& value) {
+    if (!value.is_number()) return std::nullopt;
+    for (const Range& r : kRanges) {
+        if (r.name != name) continue;
+        const double v = value.get<double>();
+        if (v >= r.lowest && v <= r.highest) return std::nullopt;
+        return "must be from " + numberText(r.lowest) + " to " + numberText(r.highest) + ", not " +
+               value.dump();
+    }
+    return std::nullopt;
+}
+
+// Edits between two names, for the nearest known setting to a misspelt one.
+std::size_t distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
 
 const json& builtIn() {
     static const json tree = json::parse(kDefaults);
@@ -137,8 +192,8 @@ std::optional<std::string> conform(json& value, const json& builtInValue) {
     return "must be " + kindOf(builtInValue) + ", not " + kindOf(value);
 }
 
-// The player's own settings take only these values.
-std::optional<std::string> outOfRange(std::string_view name, const json& value) {
+// The choices of the settings panel take only these values.
+std::optional<std::string> choiceOutOfRange(std::string_view name, const json& value) {
     auto between = [&](double low, double high) -> std::optional<std::string> {
         const double v = value.get<double>();
         if (v >= low && v <= high) return std::nullopt;
@@ -164,10 +219,30 @@ std::optional<std::string> outOfRange(std::string_view name, const json& value) 
     return std::nullopt;
 }
 
+void knownNames(const json& tree, const std::string& prefix, std::vector<std::string>& out) {
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        const std::string name = prefix.empty() ? it.key() : prefix + "." + it.key();
+        out.push_back(name);
+        if (it->is_object()) knownNames(*it, name, out);
+    }
+}
+
+std::string nearestKnown(std::string_view name) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        knownNames(builtIn(), "", all);
+        return all;
+    }();
+    const std::string* best = &names.front();
+    for (const std::string& n : names)
+        if (distance(name, n) < distance(name, *best)) best = &n;
+    return *best;
+}
+
 // Merges `patch` into `target`. `builtInTree` is the built-in object at the same place, or null where the
-// defaults know nothing.
+// defaults know nothing. Each name the defaults do not know, where they know its parent, adds a warning.
 bool merge(json& target, const json& patch, const json* builtInTree, const std::string& prefix,
-           std::string& problem) {
+           std::string& problem, std::vector<std::string>& warnings) {
     for (auto it = patch.begin(); it != patch.end(); ++it) {
         const std::string name = prefix.empty() ? it.key() : prefix + "." + it.key();
         const json* known = nullptr;
@@ -178,34 +253,22 @@ bool merge(json& target, const json& patch, const json* builtInTree, const std::
         json value = *it;
         if (known) {
             std::optional<std::string> wrong = conform(value, *known);
-            if (!wrong && !known->is_object()) wrong = outOfRange(name, value);
+            if (!wrong) wrong = outOfRange(name, value);
+            if (!wrong && !known->is_object()) wrong = choiceOutOfRange(name, value);
             if (wrong) {
                 problem = "setting '" + name + "' " + *wrong;
                 return false;
             }
+        } else if (builtInTree) {
+            warnings.push_back("unknown setting '" + name + "'; the nearest known one is '" +
+                               nearestKnown(name) + "'");
         }
         json& slot = target[it.key()];
         if (value.is_object() && slot.is_object()) {
-            if (!merge(slot, value, known, name, problem)) return false;
+            if (!merge(slot, value, known, name, problem, warnings)) return false;
         } else {
             slot = std::move(value);
         }
-    }
-    return true;
-}
-
-bool readFile(const fs::path& file, std::string& text, std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!in) {
-        error = file.string() + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    char buffer[1 << 14];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, got);
-    if (std::ferror(in.get())) {
-        error = file.string() + ": cannot read: " + std::strerror(errno);
-        return false;
     }
     return true;
 }
@@ -286,18 +349,26 @@ Settings::~Settings() = default;
 Settings::Settings(const Settings& other)
     : tree_(std::make_unique<json>(*other.tree_)),
       chosen_(std::make_unique<json>(*other.chosen_)),
-      revision_(other.revision_) {}
+      revision_(other.revision_),
+      warnings_(other.warnings_) {}
 
 Settings& Settings::operator=(const Settings& other) {
     *tree_ = *other.tree_;
     *chosen_ = *other.chosen_;
     revision_ = other.revision_;
+    warnings_ = other.warnings_;
     return *this;
 }
 
 bool Settings::overlay(const fs::path& file, std::string& error) {
     std::string text;
-    if (!readFile(file, text, error)) return false;
+    if (!readTextFile(file, text, error)) return false;
+    // The parser and the merge below recurse once per level: a deep file would overflow the stack.
+    if (std::optional<std::string> at = jsonTooDeep(text)) {
+        error = file.string() + ":" + *at + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                " arrays and objects";
+        return false;
+    }
     json patch = json::parse(text, nullptr, false);
     if (patch.is_discarded()) {
         error = describeParseError(file, text);
@@ -309,11 +380,13 @@ bool Settings::overlay(const fs::path& file, std::string& error) {
     }
     json merged = *tree_;
     std::string problem;
-    if (!merge(merged, patch, &builtIn(), "", problem)) {
+    std::vector<std::string> warnings;
+    if (!merge(merged, patch, &builtIn(), "", problem, warnings)) {
         error = file.string() + ": " + problem;
         return false;
     }
     *tree_ = std::move(merged);
+    for (const std::string& w : warnings) warnings_.push_back(file.string() + ": " + w);
     ++revision_;
     return true;
 }
@@ -333,12 +406,13 @@ bool Settings::set(std::string_view name, const Value& value, std::string& error
     }
     json merged = *tree_;
     std::string problem;
-    if (!merge(merged, patch, &builtIn(), "", problem)) {
+    std::vector<std::string> unknown;  // none: the name was checked above
+    if (!merge(merged, patch, &builtIn(), "", problem, unknown)) {
         error = problem;
         return false;
     }
     *tree_ = std::move(merged);
-    merge(*chosen_, patch, nullptr, "", problem);
+    merge(*chosen_, patch, nullptr, "", problem, unknown);
     ++revision_;
     return true;
 }
@@ -348,7 +422,7 @@ bool Settings::save(const fs::path& file, std::string& error) const {
     std::error_code ec;
     if (fs::exists(file, ec)) {
         std::string text;
-        if (!readFile(file, text, error)) return false;
+        if (!readTextFile(file, text, error)) return false;
         out = json::parse(text, nullptr, false);
         if (out.is_discarded() || !out.is_object()) {
             error = file.string() + ": cannot keep the settings: the file is not a JSON object";
@@ -356,7 +430,8 @@ bool Settings::save(const fs::path& file, std::string& error) const {
         }
     }
     std::string unused;
-    merge(out, *chosen_, nullptr, "", unused);
+    std::vector<std::string> none;
+    merge(out, *chosen_, nullptr, "", unused, none);
     const std::string text = out.dump(2) + "\n";
 
     auto fail = [&](const std::string& what) {
@@ -401,6 +476,26 @@ bool Settings::save(const fs::path& file, std::string& error) const {
         return fail("cannot replace the file");
     }
     return true;
+}
+
+std::optional<fs::path> Settings::setAside(const fs::path& file, std::string& why) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = file;
+        target += std::string(".broken-") + stamp + (n == 1 ? "" : "-" + std::to_string(n));
+        std::error_code ec;
+        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
+        fs::rename(file, target, ec);
+        if (!ec) return target;
+        why = "cannot move it to " + target.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    why = "no free name to move it to";
+    return std::nullopt;
 }
 
 bool Settings::overlayIfExists(const fs::path& file, std::string& error) {

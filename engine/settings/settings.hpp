@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -30,12 +31,22 @@ public:
 
     // Deep-merges the JSON object in `file` over the tree: objects merge key by key, any other value
     // replaces. A built-in setting keeps its type (a whole number stays whole; any number may replace a
-    // fractional one); names the defaults do not know are taken as they are. On failure returns false,
+    // fractional one) and its range (see kRanges in settings.cpp and the README); names the defaults do
+    // not know are taken as they are, each with one warning naming the nearest known setting. A file
+    // nested deeper than 64 arrays and objects is refused before it is parsed. On failure returns false,
     // sets `error` to one line naming the file and the line and column or the setting, and leaves the
     // tree unchanged.
     bool overlay(const std::filesystem::path& file, std::string& error);
     // The same, except that a file that does not exist is no error and changes nothing.
     bool overlayIfExists(const std::filesystem::path& file, std::string& error);
+
+    // Warnings of every overlay so far, one line each ("FILE: unknown setting 'ads.load_second'; the
+    // nearest known one is 'ads.load_seconds'").
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+    // Renames a settings file that cannot be used to "<name>.broken-<UTC time>" beside it, so that the
+    // game can start on the defaults and the player's file is kept. The new path, or nullopt with `why`.
+    static std::optional<std::filesystem::path> setAside(const std::filesystem::path& file, std::string& why);
 
     std::optional<std::string> getText(std::string_view name) const;
     std::optional<double> getNumber(std::string_view name) const;
@@ -64,6 +75,7 @@ private:
     std::unique_ptr<nlohmann::json> tree_;
     std::unique_ptr<nlohmann::json> chosen_;  // what set() changed, for save()
     std::uint64_t revision_ = 0;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace ic

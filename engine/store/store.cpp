@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -140,6 +142,17 @@ Store::Store(const std::filesystem::path& dir, Log& log) : log_(log), file_(dir 
         useMemory(reason);
         return;
     }
+    // Progress this user may read but not change (a read-only file or folder) still shows; nothing in
+    // such a folder is created, moved or rewritten.
+    if (present(file_) && (::access(dir.c_str(), W_OK) != 0 || ::access(file_.c_str(), W_OK) != 0)) {
+        if (!openReadOnly(reason)) {
+            useMemory("cannot open " + file_.string() + " (" + reason + ")");
+            return;
+        }
+        log_.error("store: " + file_.string() + " cannot be written; progress shows but will not be saved");
+        persistent_ = true;
+        return;
+    }
     Opened opened = openFile(reason);
     if (opened == Opened::damaged) {
         close();
@@ -172,6 +185,11 @@ Store::Opened Store::openFile(std::string& reason) {
     } else if (errno != EEXIST) {
         reason = std::strerror(errno);
         return Opened::unavailable;
+    } else {
+        // A file copied or restored from elsewhere may be readable by others; progress is private.
+        ::chmod(file_.c_str(), 0600);
+        for (const char* suffix : kCompanions)
+            if (present(withSuffix(file_, suffix))) ::chmod(withSuffix(file_, suffix).c_str(), 0600);
     }
 
     auto fail = [&](int rc) {
@@ -190,21 +208,10 @@ Store::Opened Store::openFile(std::string& reason) {
     // file is moved aside exactly as it was found.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &check, nullptr);
-    Statement checkGuard(check);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_step(check);
-    if (rc != SQLITE_ROW) return fail(rc);
-    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    if (!verdict || std::strcmp(verdict, "ok") != 0) {
-        reason = verdict ? verdict : "integrity check gave no answer";
-        checkGuard.reset();
+    if (Opened checked = check(reason); checked != Opened::ok) {
         close();
-        return Opened::damaged;
+        return checked;
     }
-    checkGuard.reset();
 
     // Before the journal mode changes the file: a table of another shape must also leave it as it was.
     if (!prepareStatements(reason)) return fail(sqlite3_errcode(raw));
@@ -212,9 +219,59 @@ Store::Opened Store::openFile(std::string& reason) {
     rc = sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (sqlite3_db_readonly(raw, "main") == 1)
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+        readOnly_ = true;
         log_.error("store: " + file_.string() + " is read-only; progress will not be saved");
+    }
     return Opened::ok;
+}
+
+Store::Opened Store::check(std::string& reason) {
+    sqlite3* raw = db_.get();
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &check, nullptr);
+    Statement checkGuard(check);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc != SQLITE_ROW) {
+        reason = sqlite3_errmsg(raw);
+        const int primary = rc & 0xff;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR
+                   ? Opened::damaged
+                   : Opened::unavailable;
+    }
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    if (!verdict || std::strcmp(verdict, "ok") != 0) {
+        reason = verdict ? verdict : "integrity check gave no answer";
+        return Opened::damaged;
+    }
+    return Opened::ok;
+}
+
+bool Store::openReadOnly(std::string& reason) {
+    // Without write access to the folder SQLite cannot keep its shared index of the write-ahead log:
+    // the file is read as it stands ("immutable"), which holds every write of a session that closed.
+    std::string uri = "file:";
+    for (unsigned char c : file_.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    uri += "?mode=ro&immutable=1";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    db_.reset(raw);
+    if (rc == SQLITE_OK && check(reason) == Opened::ok && prepareStatements(reason)) {
+        readOnly_ = true;
+        return true;
+    }
+    if (rc != SQLITE_OK) reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    close();
+    return false;
 }
 
 bool Store::prepareStatements(std::string& reason) {
@@ -284,13 +341,22 @@ bool Store::eraseAllExcept(std::string_view keep) {
     return true;
 }
 
-void Store::finishWrite(sqlite3_stmt* stmt, int rc, std::string_view key) {
+bool Store::finishWrite(sqlite3_stmt* stmt, int rc, std::string_view key) {
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) {
+    const bool written = rc == SQLITE_DONE;
+    if (!written) {
         std::string why = db_ ? sqlite3_errmsg(db_.get()) : "no store is open";
         log_.error("store: cannot save '" + std::string(key) + "': " + why);
+        saveProblem_ = why;
     }
     if (stmt) sqlite3_reset(stmt);
+    if (written && !persistent_) {
+        // Held in memory; the reason was logged when the store opened.
+        saveProblem_ = "progress is kept in memory only this session";
+        return false;
+    }
+    if (written) saveProblem_.reset();
+    return written;
 }
 
 int32_t Store::getInt(std::string_view key) const {
@@ -303,18 +369,18 @@ std::string Store::getText(std::string_view key, std::string_view fallback) cons
     return stored ? std::move(*stored) : std::string(fallback);
 }
 
-void Store::setInt(std::string_view key, int32_t value) {
+bool Store::setInt(std::string_view key, int32_t value) {
     sqlite3_stmt* stmt = putInt_.get();
     int rc = stmt ? bindText(stmt, 1, key) : SQLITE_MISUSE;
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 2, value);
-    finishWrite(stmt, rc, key);
+    return finishWrite(stmt, rc, key);
 }
 
-void Store::setText(std::string_view key, std::string_view value) {
+bool Store::setText(std::string_view key, std::string_view value) {
     sqlite3_stmt* stmt = putText_.get();
     int rc = stmt ? bindText(stmt, 1, key) : SQLITE_MISUSE;
     if (rc == SQLITE_OK) rc = bindText(stmt, 2, value);
-    finishWrite(stmt, rc, key);
+    return finishWrite(stmt, rc, key);
 }
 
 std::optional<std::string> Store::describe(std::string_view key) const {

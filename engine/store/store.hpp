@@ -5,9 +5,11 @@
 // written only as text reads as 0 through getInt, and one written only as an integer reads as the
 // fallback through getText.
 //
-// Every write is committed to disk before the call returns. Nothing here throws into game code: a
-// damaged file is moved aside and replaced, an unusable directory leaves the store in memory only, and
-// failed reads or writes leave the old value; each problem is one error line in the log.
+// Every write is committed to disk before the call returns, and says whether it was. Nothing here throws
+// into game code: a damaged file is moved aside and replaced, a file or folder that cannot be written is
+// opened read-only (progress shows, writes fail), an unusable directory leaves the store in memory only,
+// and failed reads or writes leave the old value; each problem is one error line in the log. After a
+// failed write saveProblem() tells the player why until a later write succeeds: every write tries again.
 // Not thread-safe: use it from the game thread.
 
 #include <cstdint>
@@ -37,8 +39,14 @@ public:
 
     int32_t getInt(std::string_view key) const;  // 0 when never written
     std::string getText(std::string_view key, std::string_view fallback) const;
-    void setInt(std::string_view key, int32_t value);
-    void setText(std::string_view key, std::string_view value);
+    // True when the value is on disk; false (with a log line) when it could not be saved, also while the
+    // store lives in memory only. The value is then kept for this session where it can be.
+    bool setInt(std::string_view key, int32_t value);
+    bool setText(std::string_view key, std::string_view value);
+
+    // Why the last write could not be saved; nullopt once a write has succeeded again.
+    const std::optional<std::string>& saveProblem() const { return saveProblem_; }
+
     // Forgets every key but `keep` (a progress reset that keeps the player's consent); on disk
     // when it returns. False, with one error line in the log, when it could not be done.
     bool eraseAllExcept(std::string_view keep);
@@ -49,6 +57,8 @@ public:
 
     // False when progress lives in memory only because no file could be used.
     bool persistent() const { return persistent_; }
+    // True when the file could only be opened for reading.
+    bool readOnly() const { return readOnly_; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -60,12 +70,16 @@ private:
 
     // Opens file_; `reason` tells what went wrong, without naming the file.
     Opened openFile(std::string& reason);
+    // Opens file_ for reading only, for a file or folder this user cannot write.
+    bool openReadOnly(std::string& reason);
+    // Runs the integrity check on the open database: Opened::ok, or why not in `reason`.
+    Opened check(std::string& reason);
     bool prepareStatements(std::string& reason);
     void useMemory(std::string_view reason);
     void close();
     Value read(std::string_view key) const;
     // Steps a write whose parameters were bound with result `rc`, and logs a failure.
-    void finishWrite(sqlite3_stmt* stmt, int rc, std::string_view key);
+    bool finishWrite(sqlite3_stmt* stmt, int rc, std::string_view key);
 
     struct CloseDb {
         void operator()(sqlite3* db) const;
@@ -78,6 +92,8 @@ private:
     Log& log_;
     std::filesystem::path file_;
     bool persistent_ = false;
+    bool readOnly_ = false;
+    std::optional<std::string> saveProblem_;
     std::unique_ptr<sqlite3, CloseDb> db_;
     Statement select_;
     Statement putInt_;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_file.hpp"
 #include "engine/core/engine.hpp"
 
 namespace ic {
@@ -142,7 +143,16 @@ void Label::describe(Describe<Label>& d) {
 
 void Image::describe(Describe<Image>& d) {
     d.inherit<Widget>();
-    d.field("color", &Image::color).field("file", &Image::file).field("blocksTaps", &Image::blocksTaps);
+    d.field("color", &Image::color)
+        .field("file", &Image::file)
+        .field("blocksTaps", &Image::blocksTaps)
+        .check(&Image::loadProblem);
+}
+
+std::optional<FieldProblem> Image::loadProblem() const {
+    if (file.empty()) return std::nullopt;
+    if (std::string why = contentNameProblem(file); !why.empty()) return FieldProblem{"file", why};
+    return std::nullopt;
 }
 
 IC_REGISTER_COMPONENT(Button);

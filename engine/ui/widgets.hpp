@@ -5,6 +5,7 @@
 // works headless through press().
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/field.hpp"
@@ -99,11 +100,13 @@ class Image : public Widget {
 public:
     // Colour and alpha; with `file` empty the image is a plain coloured rectangle.
     Color color{1, 1, 1, 1};
-    std::string file;
+    std::string file;  // a PNG, by its path in the content folder
     // Takes a tap at its place so the buttons behind it do not get it (a lock over a level button).
     bool blocksTaps = false;
 
     static void describe(Describe<Image>& d);
+    // A file named outside the content folder; the scene reader refuses it.
+    std::optional<FieldProblem> loadProblem() const;
 };
 
 }  // namespace ic

@@ -13,11 +13,11 @@ void loadingscript::describe(Describe<loadingscript>& d) {
 }
 
 void loadingscript::onFrame() {
-    if (engine().service<Store>()->getInt(keys::PrivacyPolicy) == 1) Privacy->setActive(false);
+    if (engine().require<Store>().getInt(keys::PrivacyPolicy) == 1) Privacy->setActive(false);
 }
 
 void loadingscript::WaitforLoad() {
-    Store& store = *engine().service<Store>();
+    Store& store = engine().require<Store>();
     if (store.getInt(keys::PrivacyPolicy) != 0) return;
     store.setInt(keys::PrivacyPolicy, 1);
     Privacy->setActive(false);

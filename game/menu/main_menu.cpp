@@ -27,7 +27,7 @@ std::int32_t MainMenu::y = 0;
 
 namespace {
 
-Store& store(const Component& c) { return *c.engine().service<Store>(); }
+Store& store(const Component& c) { return c.engine().require<Store>(); }
 
 }  // namespace
 
@@ -109,7 +109,7 @@ void MainMenu::onCreate() {
 
 void MainMenu::onStart() {
     // A paused or failed level may have left the sound off and the clock nearly stopped.
-    engine().service<Audio>()->setVolume(1);
+    engine().require<Audio>().setVolume(1);
     time().setTimeScale(1);
     invoke("FirstLoading", 3);
     ScoreText->text = std::to_string(store(*this).getInt(keys::Score));
@@ -244,7 +244,7 @@ void MainMenu::NextButtonF2() {
 Sequence MainMenu::GamePlay() {
     co_await seconds(2.7);
     engine().loadScene(scenes::GamePlay);
-    engine().service<Audio>()->setVolume(1);
+    engine().require<Audio>().setVolume(1);
 }
 
 void MainMenu::BackButtonF2() {

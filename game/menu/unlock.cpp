@@ -9,7 +9,7 @@ namespace ic::game {
 void unlock::describe(Describe<unlock>& d) { d.field("Locks", &unlock::Locks); }
 
 void unlock::onStart() {
-    Store& s = *engine().service<Store>();
+    Store& s = engine().require<Store>();
     if (s.getInt(keys::UnlockStatus1) < s.getInt(keys::Unlock1))
         s.setInt(keys::UnlockStatus1, s.getInt(keys::Unlock1));
     // Progress past the last level button opens them all and stops there.

@@ -10,7 +10,7 @@
 namespace ic::game {
 
 namespace {
-Store& store(const Component& c) { return *c.engine().service<Store>(); }
+Store& store(const Component& c) { return c.engine().require<Store>(); }
 }  // namespace
 
 void vehicle_selection_controller::describe(Describe<vehicle_selection_controller>& d) {

@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "game/menu/main_menu.hpp"
+#include "game/play/choice.hpp"
 
 namespace ic::game {
 
@@ -28,12 +29,7 @@ void Game_Manager::describe(Describe<Game_Manager>& d) {
 
 void Game_Manager::activateChoice(List<Ref<Object>>& list, std::string_view listName,
                                   std::string_view valueName, std::int32_t value) {
-    if (value < 1 || value > list.count()) {
-        log().write("Game_Manager: " + std::string(valueName) + " " + std::to_string(value) + " is outside " +
-                    std::string(listName) + " (" + std::to_string(list.count()) + " elements); skipped");
-        return;
-    }
-    list[value - 1]->setActive(true);
+    if (choiceFits(*this, valueName, value, listName, list.count())) list[value - 1]->setActive(true);
 }
 
 void Game_Manager::onStart() {
@@ -52,9 +48,13 @@ void Game_Manager::onStart() {
     activateChoice(VehicleControlPanels, "VehicleControlPanels", "PanelNum", MainMenu::PanelNum);
 
     // Placed before it is switched on, so its body starts at the reference.
-    Object& truck = *ArmyTrucks[MainMenu::TrcukNum - 1];
-    const Object& start = *References[MainMenu::levelnum - 1];
-    truck.place(start.position(), start.rotation());
+    Object* truck = nullptr;
+    if (choiceFits(*this, "TrcukNum", MainMenu::TrcukNum, "ArmyTrucks", ArmyTrucks.count()))
+        truck = &*ArmyTrucks[MainMenu::TrcukNum - 1];
+    if (truck && choiceFits(*this, "levelnum", MainMenu::levelnum, "References", References.count())) {
+        const Object& start = *References[MainMenu::levelnum - 1];
+        truck->place(start.position(), start.rotation());
+    }
 
     if (MainMenu::levelnum != 1) {
         Drive_MainCamera->setActive(true);
@@ -65,7 +65,7 @@ void Game_Manager::onStart() {
         skip->setActive(true);
         controlbutton->setActive(false);
     }
-    truck.setActive(true);
+    if (truck) truck->setActive(true);
     // Every level, not only the one with the intro.
     invoke("Skip", 30);
 }

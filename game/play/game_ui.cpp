@@ -26,7 +26,7 @@ constexpr float FrozenScale = 0.001f;  // behind the mine-failed and level-compl
 constexpr std::int32_t PointsPerLevel = 450;
 constexpr std::int32_t HighestLevel = 15;
 
-Store& store(const Component& c) { return *c.engine().service<Store>(); }
+Store& store(const Component& c) { return c.engine().require<Store>(); }
 
 }  // namespace
 
@@ -88,7 +88,7 @@ void GameUI::describe(Describe<GameUI>& d) {
         .staticField("LoadRef", &GameUI::LoadRef);
 }
 
-void GameUI::setVolume(float volume) { engine().service<Audio>()->setVolume(volume); }
+void GameUI::setVolume(float volume) { engine().require<Audio>().setVolume(volume); }
 
 // ---------------------------------------------------------------- start
 

@@ -1,6 +1,7 @@
 #include "game/play/level_manger.hpp"
 
 #include "game/menu/main_menu.hpp"
+#include "game/play/choice.hpp"
 
 namespace ic::game {
 
@@ -12,9 +13,10 @@ void LevelManger::describe(Describe<LevelManger>& d) {
 }
 
 void LevelManger::onStart() {
-    const std::int32_t level = MainMenu::levelref - 1;
     // Here the truck is switched on first and placed afterwards.
     Truck->setActive(true);
+    if (!choiceFits(*this, "levelref", MainMenu::levelref, "Levels", Levels.count())) return;
+    const std::int32_t level = MainMenu::levelref - 1;
     Levels[level]->setActive(true);
     LevelCargo[level]->setActive(true);
     const Object& start = *Startpoint[level];

@@ -34,7 +34,7 @@ void Levelcomplete::onTriggerEnter(Object& other) {
 // cargo menu's next button may have raised since.
 void Levelcomplete::YouWin() {
     levelcomplete->setActive(true);
-    Store& store = *engine().service<Store>();
+    Store& store = engine().require<Store>();
     if (store.getInt(keys::Levels) >= 1) store.setInt(keys::Unlock1, MainMenu::levelref);
     advertising(&AdManager::ShowInterstitial);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/time.hpp"
 #include "game/menu/main_menu.hpp"
+#include "game/play/choice.hpp"
 #include "game/play/game_ui.hpp"
 
 namespace ic::game {
@@ -24,7 +25,10 @@ void TimerGame::describe(Describe<TimerGame>& d) {
 }
 
 std::string TimerGame::format(float remaining) {
-    const double left = remaining;
+    // Far past any allowance, yet its minutes fit an int: a time from a huge or infinite frame
+    // length is shown as that much, one that is not a number as 00:00.
+    constexpr double kShown = 1e9;
+    const double left = std::isnan(remaining) ? 0.0 : std::clamp<double>(remaining, -kShown, kShown);
     const auto minutes = static_cast<std::int32_t>(std::floor(left / 60));
     // A remainder a hair below zero still rounds up to 60 when the minute is added back
     // (even in double); the seconds of a floored minute are 59 at most.
@@ -38,7 +42,8 @@ std::string TimerGame::format(float remaining) {
 
 void TimerGame::onStart() {
     time().setTimeScale(1);
-    Timer = LevelTime[MainMenu::levelnum - 1];
+    if (choiceFits(*this, "levelnum", MainMenu::levelnum, "LevelTime", LevelTime.count()))
+        Timer = LevelTime[MainMenu::levelnum - 1];
     left_ = Timer;
     allowance_ = Timer;
 }

@@ -10,8 +10,10 @@
 #include "engine/browser/browser_commands.hpp"
 #include "engine/console/console.hpp"
 #include "engine/core/field.hpp"
+#include "engine/input/input.hpp"
 #include "engine/input/input_commands.hpp"
 #include "engine/physics/physics_commands.hpp"
+#include "engine/store/store.hpp"
 #include "engine/store/store_commands.hpp"
 #include "engine/ui/ui_commands.hpp"
 #include "tests/support/harness.hpp"
@@ -314,8 +316,8 @@ TEST_F(ConsoleOnOrder, PlaceAtTakesAnOffsetInWorldAxes) {
     run("place-at Ctl A");
     EXPECT_EQ(answer("pos Ctl"), "10 0 0");
     for (const auto& c : {
-             ErrorCase{"place-at B A 0 nan 0", "an offset must be a finite number, not 'nan'"},
-             ErrorCase{"place-at B A inf 0 0", "an offset must be a finite number, not 'inf'"},
+             ErrorCase{"place-at B A 0 nan 0", "not a finite number: 'nan'"},
+             ErrorCase{"place-at B A inf 0 0", "not a finite number: 'inf'"},
              ErrorCase{"place-at B A 0 1", "usage: place-at PATH OTHER [DX DY DZ]"},
              ErrorCase{"place-at B A 0 one 2", "not a number: 'one'"},
              ErrorCase{"place-at B Nowhere", "no object at 'Nowhere'"},
@@ -351,8 +353,7 @@ TEST_F(ConsoleOnOrder, TwoQueriesCompareAsTextOrAsNumbersWithinATolerance) {
              ErrorCase{"expect pos A ~= pos B tol", "usage: expect Q1 ~= Q2 tol T"},
              ErrorCase{"expect pos A ~= pos B tol -1",
                        "a tolerance is a finite number of 0 or more, not '-1'"},
-             ErrorCase{"expect pos A ~= pos B tol nan",
-                       "a tolerance is a finite number of 0 or more, not 'nan'"},
+             ErrorCase{"expect pos A ~= pos B tol nan", "not a finite number: 'nan'"},
              ErrorCase{"expect pos A == pos Nowhere", "no object at 'Nowhere'"},
              ErrorCase{"expect pos Nowhere == pos A", "no object at 'Nowhere'"},
          })
@@ -534,6 +535,105 @@ TEST(ConsoleServices, UiWordsRefuseObjectsWithoutTheirWidget) {
         }
     }
     EXPECT_EQ(console.execute("text Holder:Probe.target").text, "none");
+}
+
+// The console with the input and store services, as the game runs it.
+class ConsoleWithServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.load("Refs")) << h.error;
+        h.engine.provide(&store);
+        h.engine.provide(&input);
+        addStoreCommands(console);
+        addInputCommands(console);
+    }
+    Console::Result run(std::string_view line) { return console.execute(line); }
+
+    Harness h;
+    test::TempDir dir;
+    Store store{dir.path() / "profile", h.engine.log()};
+    Input input;
+    int framesStepped = 0;
+    Console console{h.engine, [this](double dt) {
+                        ++framesStepped;
+                        h.engine.frame(dt);
+                    }};
+};
+
+TEST_F(ConsoleWithServices, NumbersThatAreNotFiniteOrOutOfRangeAreRefusedAndChangeNothing) {
+    run("frame-dt 0.1");
+    run("place Holder 1 2 3");
+    for (const char* bad : {
+             "frame-dt inf",
+             "frame-dt nan",
+             "frame-dt 1e30",
+             "frame-dt 1e39",
+             "frame-dt 0.00001",
+             "frame-dt 2",
+             "wait nan",
+             "wait inf",
+             "wait -inf",
+             "wait 1e30",
+             "wait 3601",
+             "place Holder nan 0 0",
+             "place Holder 0 inf 0",
+             "place Holder 0 0 0 0 -inf 0",
+             "set Holder:Probe.speed inf",
+             "set Holder:Probe.speed nan",
+             "set Holder:Probe.offset 1 nan 2",
+             "set Holder:Probe.offset 1 1e39 2",
+             "axis Horizontal nan",
+             "mouse-move inf 0",
+             "touch 1 began nan 10",
+             "touch 1 began 10 inf",
+         }) {
+        EXPECT_THROW(run(bad), ConsoleError) << bad;
+    }
+    EXPECT_EQ(framesStepped, 0);
+    EXPECT_FLOAT_EQ(console.frameLength(), 0.1f);
+    EXPECT_EQ(h.object("Holder").position(), Vec3(1, 2, 3));
+    EXPECT_EQ(h.get<Probe>("Holder").speed, 0);
+    EXPECT_EQ(h.get<Probe>("Holder").offset, Vec3(0));
+    EXPECT_EQ(input.axis("Horizontal"), 0);
+    EXPECT_TRUE(input.touches().empty());
+    // The edges of the ranges are fine.
+    for (const char* good : {"frame-dt 0.0001", "frame-dt 1", "wait 0", "set Holder:Probe.speed -3.4e38"})
+        EXPECT_NO_THROW(run(good)) << good;
+}
+
+TEST_F(ConsoleWithServices, KeyNamesAreCaseInsensitiveAndUnknownOnesAreRefused) {
+    run("key W down");
+    run("key \"Left Shift\" down");
+    run("key SPACE down");
+    EXPECT_TRUE(input.keyHeld("w"));
+    EXPECT_TRUE(input.keyHeld("left shift"));
+    EXPECT_TRUE(input.keyHeld("space"));
+    run("key w up");
+    EXPECT_FALSE(input.keyHeld("w"));
+    for (const char* bad :
+         {"key Nonsense down", "key ww down", "key \"\" down", "key f13 down", "key w sideways"})
+        EXPECT_THROW(run(bad), ConsoleError) << bad;
+    EXPECT_FALSE(input.keyHeld("nonsense"));
+}
+
+TEST_F(ConsoleWithServices, AWriteThatIsNotSavedIsAnErrorNotOk) {
+    EXPECT_NO_THROW(run("pref-set miles 5"));
+    std::ofstream(dir.path() / "plain-file") << "x";
+    Store unsaved(dir.path() / "plain-file" / "profile", h.engine.log());
+    h.engine.provide(&unsaved);
+    Console& other = console;
+    for (const char* line : {"pref-set miles 6", "pref-set-text truck six-wheeler"}) {
+        try {
+            other.execute(line);
+            ADD_FAILURE() << line << " answered ok";
+        } catch (const ConsoleError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("could not be saved")) << line;
+        }
+    }
+    std::istringstream script("pref-set miles 7\npref miles\n");
+    std::ostringstream out;
+    EXPECT_EQ(other.runScript(script, out), 2);
+    EXPECT_THAT(out.str(), ::testing::StartsWith("error line 1: 'miles' could not be saved"));
 }
 
 }  // namespace

@@ -86,9 +86,10 @@ TEST_F(SettingsTest, OverlaysApplyInOrderAndMergeDeeply) {
 }
 
 TEST_F(SettingsTest, AnyNumberFitsAFractionalSettingButOnlyWholeOnesFitAWholeSetting) {
-    fs::path file = write("numbers.json", R"({"time": {"fixed_step": 1, "max_steps_per_frame": 4.0}})");
+    fs::path file =
+        write("numbers.json", R"({"ads": {"load_seconds": 2}, "time": {"max_steps_per_frame": 4.0}})");
     ASSERT_TRUE(settings_.overlay(file, error_)) << error_;
-    EXPECT_EQ(settings_.getNumber("time.fixed_step"), 1.0);
+    EXPECT_EQ(settings_.getNumber("ads.load_seconds"), 2.0);
     EXPECT_EQ(settings_.getInt("time.max_steps_per_frame"), 4);
     EXPECT_EQ(settings_.describe("time.max_steps_per_frame"), "4");
 }
@@ -280,6 +281,72 @@ TEST_F(SettingsTest, SavingMakesTheFolderAndReportsAFailedWrite) {
     EXPECT_FALSE(settings_.save(broken, error_));
     std::ifstream in(broken);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{ nope");
+}
+
+struct RangeCase {
+    const char* text;
+    const char* mention;
+};
+
+TEST_F(SettingsTest, NumbersOutsideTheirRangeAreRefusedWithTheSettingsName) {
+    const RangeCase cases[] = {
+        {R"({"time": {"fixed_step": 1e-30}})",
+         "setting 'time.fixed_step' must be from 0.001 to 0.1, not 1e-30"},
+        {R"({"time": {"fixed_step": 1e30}})", "setting 'time.fixed_step' must be from 0.001 to 0.1"},
+        {R"({"time": {"fixed_step": 0}})", "'time.fixed_step'"},
+        {R"({"time": {"max_steps_per_frame": 2147483647}})",
+         "setting 'time.max_steps_per_frame' must be from 1 to 64"},
+        {R"({"time": {"max_steps_per_frame": 0}})", "'time.max_steps_per_frame'"},
+        {R"({"window": {"width": -1280}})", "setting 'window.width' must be from 320 to 16384"},
+        {R"({"window": {"height": 100000}})", "'window.height'"},
+        {R"({"ads": {"fill_rate": 1.5}})", "setting 'ads.fill_rate' must be from 0 to 1"},
+        {R"({"ads": {"load_seconds": -1}})", "'ads.load_seconds'"},
+    };
+    for (const RangeCase& c : cases) {
+        error_.clear();
+        EXPECT_FALSE(settings_.overlay(write("range.json", c.text), error_)) << c.text;
+        EXPECT_NE(error_.find(c.mention), std::string::npos) << error_;
+    }
+    EXPECT_EQ(settings_.getNumber("time.fixed_step"), 0.02);
+    EXPECT_EQ(settings_.getInt("time.max_steps_per_frame"), 8);
+    for (const char* edge :
+         {R"({"time": {"fixed_step": 0.001, "max_steps_per_frame": 64}})",
+          R"({"time": {"fixed_step": 0.1, "max_steps_per_frame": 1}, "ads": {"fill_rate": 0}})"})
+        EXPECT_TRUE(settings_.overlay(write("edge.json", edge), error_)) << error_;
+}
+
+TEST_F(SettingsTest, UnknownNamesAreTakenWithOneWarningNamingTheNearestKnownOne) {
+    fs::path file = write("typo.json", R"({"ads": {"load_second": 0.5}, "windw": {"width": 800, "x": 1}})");
+    ASSERT_TRUE(settings_.overlay(file, error_)) << error_;
+    ASSERT_EQ(settings_.warnings().size(), 2u);
+    EXPECT_EQ(
+        settings_.warnings()[0],
+        file.string() + ": unknown setting 'ads.load_second'; the nearest known one is 'ads.load_seconds'");
+    EXPECT_EQ(settings_.warnings()[1],
+              file.string() + ": unknown setting 'windw'; the nearest known one is 'window'");
+    EXPECT_EQ(settings_.getNumber("ads.load_seconds"), 1.0);
+    EXPECT_EQ(settings_.getNumber("ads.load_second"), 0.5);
+}
+
+TEST_F(SettingsTest, DeepNestingIsRefusedWithLineAndColumnBeforeParsing) {
+    fs::path file =
+        write("deep.json", "{\"a\":\n" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_FALSE(settings_.overlay(file, error_));
+    EXPECT_EQ(error_, file.string() + ":2:64: nested deeper than 64 arrays and objects");
+    fs::create_directories(root_ / "folder.json");
+    EXPECT_FALSE(settings_.overlay(root_ / "folder.json", error_));
+    EXPECT_EQ(error_, (root_ / "folder.json").string() + ": is a folder, not a file");
+}
+
+TEST_F(SettingsTest, AFileSetAsideKeepsItsBytesUnderANewName) {
+    fs::path file = write("settings.json", "{ broken");
+    std::string why;
+    const auto aside = ic::Settings::setAside(file, why);
+    ASSERT_TRUE(aside) << why;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_NE(aside->filename().string().find("settings.json.broken-"), std::string::npos);
+    std::ifstream in(*aside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{ broken");
 }
 
 TEST(SettingsConfigFileTest, FollowsXdgConfigHome) {

@@ -361,6 +361,100 @@ TEST_F(StoreDeathTest, FailedWriteKeepsOldValue) {
     EXPECT_TRUE(log_.lines().empty());
 }
 
+TEST_F(StoreTest, AFileThatExistsIsMadePrivateWhenOpened) {
+    {
+        ic::Store store(dir(), log_);
+        store.setInt("miles", 7);
+    }
+    ::chmod(file().c_str(), 0644);
+    ic::Store store(dir(), log_);
+    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(store.getInt("miles"), 7);
+}
+
+TEST_F(StoreTest, WritesSayWhetherTheyReachedTheDisk) {
+    ic::Store store(dir(), log_);
+    EXPECT_TRUE(store.setInt("miles", 3));
+    EXPECT_TRUE(store.setText("truck", "six-wheeler"));
+    EXPECT_EQ(store.saveProblem(), std::nullopt);
+
+    writeBytes(root_ / "plain-file", "x");
+    ic::Store memory(root_ / "plain-file" / "save", log_);
+    EXPECT_FALSE(memory.setInt("miles", 3));
+    EXPECT_EQ(memory.getInt("miles"), 3);
+    EXPECT_NE(memory.saveProblem(), std::nullopt);
+}
+
+// How a store can lose the right to write: each case is set up in a child process, which then
+// writes; nothing already saved may be lost and every failed write must say so.
+struct Unwritable {
+    const char* name;
+    // Runs in the child after "miles" = 80 was saved and the store closed; returns false if the
+    // case cannot be set up here.
+    std::function<bool(const fs::path& dir, const fs::path& file)> prepare;
+};
+
+void PrintTo(const Unwritable& c, std::ostream* out) { *out << c.name; }
+
+// A root user writes whatever the modes say: the child gives up root for an ordinary user first.
+bool asOrdinaryUser(const fs::path& tree) {
+    if (::geteuid() != 0) return true;
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+        (void)::chown(entry.path().c_str(), kNobody, kNobody);
+    (void)::chown(tree.c_str(), kNobody, kNobody);
+    return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+class StoreUnwritableTest : public StoreTest, public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(StoreUnwritableTest, FailedWritesAreReportedAndSavedProgressStays) {
+    {
+        ic::Store store(dir(), log_);
+        ASSERT_TRUE(store.setInt("miles", 80));
+    }
+    const Unwritable& c = GetParam();
+    EXPECT_EXIT(
+        {
+            if (!c.prepare(dir(), file())) std::_Exit(3);
+            ic::Log childLog;
+            childLog.setEcho(false);
+            ic::Store store(dir(), childLog);
+            bool ok = store.getInt("miles") == 80;
+            ok = ok && !store.setText("truck", std::string(1 << 20, 'x')) && store.saveProblem().has_value();
+            // The next write tries again, and fails again, without throwing.
+            ok = ok && !store.setText("truck", std::string(1 << 20, 'y')) && store.getInt("miles") == 80;
+            for (const auto& line : childLog.lines()) std::fprintf(stderr, "child log: %s\n", line.c_str());
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "child log: store: cannot save 'truck'");
+
+    ic::Store store(dir(), log_);
+    EXPECT_EQ(store.getInt("miles"), 80);
+    EXPECT_EQ(store.getText("truck", "none"), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreUnwritableTest,
+                         testing::Values(Unwritable{"full_disk",
+                                                    [](const fs::path&, const fs::path&) {
+                                                        std::signal(SIGXFSZ, SIG_IGN);
+                                                        rlimit limit{};
+                                                        ::getrlimit(RLIMIT_FSIZE, &limit);
+                                                        limit.rlim_cur = 64 * 1024;
+                                                        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                                                    }},
+                                         Unwritable{"read_only_file",
+                                                    [](const fs::path& dir, const fs::path& file) {
+                                                        return asOrdinaryUser(dir.parent_path()) &&
+                                                               ::chmod(file.c_str(), 0400) == 0;
+                                                    }},
+                                         Unwritable{"read_only_folder",
+                                                    [](const fs::path& dir, const fs::path&) {
+                                                        return asOrdinaryUser(dir.parent_path()) &&
+                                                               ::chmod(dir.c_str(), 0500) == 0;
+                                                    }}),
+                         [](const testing::TestParamInfo<Unwritable>& info) { return info.param.name; });
+
 TEST(StoreDataDirTest, FollowsXdgDataHome) {
     struct Case {
         const char* xdg;

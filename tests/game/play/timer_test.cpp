@@ -40,6 +40,11 @@ TEST(LevelClock, ShowsFlooredMinutesAndSeconds) {
         {5999.9f, "99:59"},
         {6000.0f, "100:00"},
         {36061.0f, "601:01"},
+        // Whatever a frame length did to it, the text is built without overflow.
+        {1e30f, "16666666:40"},
+        {std::numeric_limits<float>::infinity(), "16666666:40"},
+        {-std::numeric_limits<float>::infinity(), "-16666667:20"},
+        {std::numeric_limits<float>::quiet_NaN(), "00:00"},
     };
     for (const Case& c : cases) EXPECT_EQ(TimerGame::format(c.remaining), c.text) << c.remaining;
 }
