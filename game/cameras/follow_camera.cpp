@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
+#include "game/cameras/chase_view.hpp"
 
 namespace ic {
 
@@ -13,6 +14,8 @@ void FollowCamera::describe(Describe<FollowCamera>& d) {
         .field("distance", &FollowCamera::distance)
         .field("height", &FollowCamera::height)
         .field("lookHeight", &FollowCamera::lookHeight)
+        .field("lookAhead", &FollowCamera::lookAhead)
+        .field("framing", &FollowCamera::framing)
         .field("smoothing", &FollowCamera::smoothing);
 }
 
@@ -35,16 +38,24 @@ void FollowCamera::onLateFrame() {
     follow(*t, blend);
 }
 
+FollowCamera::Framing FollowCamera::framingFor(const Object& t) const {
+    if (framing)
+        if (const auto* view = t.get<game::ChaseView>(); view && view->enabled())
+            return {view->distance, view->height, view->lookHeight, view->lookAhead};
+    return {distance, height, lookHeight, lookAhead};
+}
+
 void FollowCamera::follow(Object& t, float blend) {
     Vec3 heading = t.forward();
     heading.y = 0;
     if (glm::dot(heading, heading) < 1e-6f) heading = kForward;
     heading = glm::normalize(heading);
+    const Framing f = framingFor(t);
     const Vec3 origin = t.position();
-    const Vec3 wanted = origin - heading * distance + Vec3(0, height, 0);
+    const Vec3 wanted = origin - heading * f.distance + Vec3(0, f.height, 0);
     const Vec3 place = glm::mix(object().position(), wanted, blend);
     object().setPosition(place);
-    const Vec3 look = origin + Vec3(0, lookHeight, 0) - place;
+    const Vec3 look = origin + heading * f.lookAhead + Vec3(0, f.lookHeight, 0) - place;
     if (glm::dot(look, look) > 1e-6f) object().setRotation(lookRotation(look));
 }
 
