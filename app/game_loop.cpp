@@ -78,7 +78,7 @@ int runWindowed(Engine&, GameWindow& window, Console& console, FrameStep& step, 
     // Game state only: the drawing happens inside the engine's frame.
     const FrameStep frame = step;
     if (!options.screenshot.empty()) return takeScreenshot(window, frame, options);
-    if (options.benchFrames > 0) return benchmark(window, frame, options);
+    if (options.benchFrames > 0 && options.script.empty()) return benchmark(window, frame, options);
     if (!options.script.empty() || options.console) {
         // Console time commands step the window too: every frame is drawn and shown.
         step = [&window, frame](double dt) {
@@ -91,7 +91,10 @@ int runWindowed(Engine&, GameWindow& window, Console& console, FrameStep& step, 
             return 0;
         }
         std::istringstream in(script);
-        return console.runScript(in, std::cout, options.script);
+        const int code = console.runScript(in, std::cout, options.script);
+        // The script sets up the moment to measure; a script that failed measures nothing.
+        if (code != 0 || options.benchFrames == 0) return code;
+        return benchmark(window, frame, options);
     }
     return play(window, console, frame);
 }

@@ -20,7 +20,8 @@ const char* usage() {
            "                        as a PNG, exit\n"
            "  --at SECONDS          when --screenshot takes its picture (default 0: the first frame)\n"
            "  --bench-frames N      in the window: draw N frames, print the median and\n"
-           "                        95th-percentile frame times, exit\n"
+           "                        95th-percentile frame times, exit; with --script FILE,\n"
+           "                        after the script, of what it left on screen\n"
            "  --bench-physics [N]   run N (default 6000) fixed steps of the physics benchmark headless, "
            "print\n"
            "                        steps_per_s=..., exit\n"
@@ -117,8 +118,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 " needs the game window, not --headless";
         return std::nullopt;
     }
-    if (windowTask && (!o.script.empty() || o.console)) {
-        error = "--screenshot and --bench-frames run on their own, without --script or --console";
+    if (!o.screenshot.empty() && (!o.script.empty() || o.console)) {
+        error = "--screenshot runs on its own, without --script or --console";
+        return std::nullopt;
+    }
+    if (o.benchFrames > 0 && o.console) {
+        error = "--bench-frames goes with --script FILE, not --console";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.benchFrames > 0) {

@@ -23,6 +23,11 @@ TEST(Options, ScreenshotAndBenchmarkOptionsAreRead) {
     o = parse({"--bench-frames", "300"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->benchFrames, 300);
+    // The script sets up the moment, then the frames of what it left are timed.
+    o = parse({"--script", "strike.con", "--bench-frames", "600"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->script, "strike.con");
+    EXPECT_EQ(o->benchFrames, 600);
 }
 
 TEST(Options, BadCombinationsAndValuesAreRefusedWithTheReason) {
@@ -42,7 +47,8 @@ TEST(Options, BadCombinationsAndValuesAreRefusedWithTheReason) {
         {{"--headless", "--console", "--bench-frames", "5"},
          "--bench-frames needs the game window, not --headless"},
         {{"--script", "s.con", "--screenshot", "a.png"},
-         "--screenshot and --bench-frames run on their own, without --script or --console"},
+         "--screenshot runs on its own, without --script or --console"},
+        {{"--console", "--bench-frames", "5"}, "--bench-frames goes with --script FILE, not --console"},
         {{"--screenshot", "a.png", "--bench-frames", "5"},
          "--screenshot and --bench-frames cannot be used together"},
     };
