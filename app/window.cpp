@@ -384,13 +384,16 @@ void GameWindow::draw() {
     Impl& w = *impl_;
     int fw = 0, fh = 0;
     SDL_GL_GetDrawableSize(w.window, &fw, &fh);
-    w.renderer.drawFrame(w.engine, fw, fh);
+    const Vec2 points = w.windowSize();
+    if (const auto backdrop = w.painter.prepare(w.engine, points))
+        w.renderer.drawBackdrop(fw, fh, *backdrop);
+    else
+        w.renderer.drawFrame(w.engine, fw, fh);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    const ImGuiIO& io = ImGui::GetIO();
-    w.painter.draw(w.engine, {io.DisplaySize.x, io.DisplaySize.y});
+    w.painter.draw(w.engine, points);
     drawSaveNotice(w.engine);
     w.overlay.draw();
     ImGui::Render();

@@ -809,6 +809,19 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
 }
 
+void Renderer::drawBackdrop(int width, int height, const Color& color) {
+    Impl& r = *impl_;
+    stats_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    r.ensureTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.targetFbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void Renderer::present(int windowWidth, int windowHeight) {
     const Impl& r = *impl_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.targetFbo);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.hpp"
+
 namespace ic {
 
 class Engine;
@@ -29,6 +31,9 @@ public:
     // Sizes the off-screen target, binds it and draws every camera's view (the sky alone
     // when there is none). The target stays bound for the UI.
     void drawFrame(Engine& engine, int width, int height);
+    // Sizes and binds the target like drawFrame and fills it with one colour: the frame of
+    // a screen that an opaque UI panel covers whole, where no view would show.
+    void drawBackdrop(int width, int height, const Color& color);
     // Copies the target to the window's framebuffer (of the given pixel size).
     void present(int windowWidth, int windowHeight);
     // The last frame as RGBA rows, top row first.
