@@ -25,6 +25,8 @@ const char* usage() {
            "  --bench-physics [N]   run N (default 6000) fixed steps of the physics benchmark headless, "
            "print\n"
            "                        steps_per_s=..., exit\n"
+           "  --render-api API      gl33 (OpenGL 3.3) or gles3 (OpenGL ES 3.0), over the\n"
+           "                        render.api setting\n"
            "  --help                this text\n";
 }
 
@@ -63,6 +65,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.seed);
             if (ec != std::errc{} || end != text.data() + text.size()) {
                 error = "--seed needs a whole number, got '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--render-api") {
+            if (!value(o.renderApi)) return std::nullopt;
+            if (o.renderApi != "gl33" && o.renderApi != "gles3") {
+                error = "--render-api needs gl33 or gles3, got '" + o.renderApi + "'";
                 return std::nullopt;
             }
         } else if (a == "--screenshot") {

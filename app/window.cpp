@@ -282,6 +282,7 @@ GameWindow::GameWindow(Engine& engine, Input& input) : impl_(std::make_unique<Im
 GameWindow::~GameWindow() {
     Impl& w = *impl_;
     w.engine.setDrawCallback(nullptr);
+    if (w.engine.service<Renderer>() == &w.renderer) w.engine.provide<Renderer>(nullptr);
     if (w.context) {
         w.painter.shutdown();
         w.renderer.shutdown();
@@ -311,9 +312,11 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     // Controllers are optional: without the subsystem the game plays with keys and touches.
     // Those plugged in already arrive as added devices with the first events.
     w.sdlPad = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const bool gles = config.render.api == RenderApi::Gles3;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -326,12 +329,18 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     }
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) {
-        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        error = std::string("cannot create an ") + (gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                " context: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(w.window, w.context);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
-    if (!w.renderer.init(false, error)) return false;
+    // ES names itself in its version text ("OpenGL ES 3.2 Mesa ..."); desktop GL does not.
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    w.engine.log().write(std::string("render: ") + (gles ? "" : "OpenGL ") + (version ? version : "unknown"));
+    w.renderer.setQuality(config.render.quality);
+    if (!w.renderer.init(gles, error)) return false;
+    w.engine.provide<Renderer>(&w.renderer);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -342,7 +351,7 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     ImGui::StyleColorsDark();
     if (!w.overlay.loadFont(kDefaultFont, error) || !w.painter.loadFont(kDefaultFont, error)) return false;
     ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
-    ImGui_ImplOpenGL3_Init(shaderSource(false, "").c_str());
+    ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core");
     w.engine.setDrawCallback([this] { draw(); });
     keepLibrariesLoaded();
     return true;
@@ -435,6 +444,8 @@ void GameWindow::setFullscreen(bool on) {
 }
 
 void GameWindow::onFullscreenKey(std::function<void()> handler) { impl_->fullscreenKey = std::move(handler); }
+
+bool GameWindow::shadowMapDrawn() const { return impl_->renderer.stats().shadowMapDrawn; }
 
 void GameWindow::runConsoleLines(Console& console) {
     Impl& w = *impl_;

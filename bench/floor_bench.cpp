@@ -5,6 +5,7 @@
 //   iron-convoy-floor [FRAMES]      default 600
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -108,6 +109,13 @@ std::array<float, 16> viewProj(const float eye[3], const float at[3]) {
     return out;
 }
 
+double processorSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +197,9 @@ int main(int argc, char** argv) {
     constexpr int kWarmUp = 10;
     std::vector<double> ms;
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
+    double processorStart = 0;
     for (int i = 0; i < kWarmUp + frames; ++i) {
+        if (i == kWarmUp) processorStart = processorSeconds();
         const Uint64 start = SDL_GetPerformanceCounter();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -202,11 +212,12 @@ int main(int argc, char** argv) {
         glFinish();
         if (i >= kWarmUp) ms.push_back(static_cast<double>(SDL_GetPerformanceCounter() - start) / tick * 1000);
     }
+    const double processorMs = (processorSeconds() - processorStart) * 1000 / static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
     std::printf("floor benchmark: %zu frames of %d boxes in 1 draw call, median %.2f ms, 95th percentile %.2f ms, "
-                "worst %.2f ms\n",
-                ms.size(), kBoxes, at(0.5), at(0.95), ms.back());
+                "worst %.2f ms, processor %.2f ms a frame\n",
+                ms.size(), kBoxes, at(0.5), at(0.95), ms.back(), processorMs);
 
     glDeleteBuffers(3, buffers);
     glDeleteVertexArrays(1, &vao);

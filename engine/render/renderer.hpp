@@ -16,6 +16,18 @@ namespace ic {
 
 class Engine;
 
+// How finely frames are drawn: the quality settings ("render.msaa", "render.shadows",
+// "render.resolution_scale") as the renderer takes them.
+struct RenderQuality {
+    int msaa = 0;               // samples per pixel of the 3D frame: 0 (off), 2 or 4
+    int shadows = 1;            // 0 none, 1 hard edges, 2 filtered (softer, larger map)
+    float resolutionScale = 1;  // of the window's pixels the 3D frame is drawn at, 0.5 to 1
+
+    bool operator==(const RenderQuality&) const = default;
+    // Values out of range brought to the nearest allowed one (samples to 0, 2 or 4).
+    RenderQuality clamped() const;
+};
+
 class Renderer {
 public:
     Renderer();
@@ -28,8 +40,13 @@ public:
     // Frees the GL objects while the context is still current.
     void shutdown();
 
-    // Sizes the off-screen target, binds it and draws every camera's view (the sky alone
-    // when there is none). The target stays bound for the UI.
+    // Takes effect from the next frame; may be called at any time after init (clamped).
+    void setQuality(const RenderQuality& quality);
+    const RenderQuality& quality() const;
+
+    // Sizes the off-screen targets and draws every camera's view (the sky alone when there
+    // is none), at the quality's resolution and samples; then binds the full-size target
+    // the UI draws on.
     void drawFrame(Engine& engine, int width, int height);
     // Sizes and binds the target like drawFrame and fills it with one colour: the frame of
     // a screen that an opaque UI panel covers whole, where no view would show.
@@ -42,6 +59,7 @@ public:
     struct Stats {
         int objects = 0;
         int drawCalls = 0;
+        bool shadowMapDrawn = false;  // false when the last frame's map still held
     };
     const Stats& stats() const { return stats_; }
     std::uint32_t targetFramebuffer() const;
@@ -52,7 +70,8 @@ private:
     Stats stats_;
 };
 
-// The shader source with the version line of the context (and ES default precisions).
-std::string shaderSource(bool gles, const char* body);
+// The shader source with the version line of the context (and ES default precisions), then
+// `defines` (lines of #define), then the body: one source for both APIs.
+std::string shaderSource(bool gles, const char* body, const std::string& defines = {});
 
 }  // namespace ic

@@ -31,7 +31,7 @@ constexpr std::string_view kDefaults = R"json({
     "window": {"width": 1280, "height": 720, "fullscreen": false},
     "audio": {"master_volume": 1.0},
     "input": {"steering": "buttons"},
-    "render": {"msaa": 4, "shadows": 2, "resolution_scale": 1.0},
+    "render": {"api": "gl33", "msaa": 0, "shadows": 1, "resolution_scale": 1.0},
     "time": {"fixed_step": 0.02, "max_steps_per_frame": 8},
     "links": {
         "privacy_policy": "https://ironconvoy.example/privacy",

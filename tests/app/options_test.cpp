@@ -28,6 +28,9 @@ TEST(Options, ScreenshotAndBenchmarkOptionsAreRead) {
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->script, "strike.con");
     EXPECT_EQ(o->benchFrames, 600);
+    o = parse({"--render-api", "gles3"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->renderApi, "gles3");
 }
 
 TEST(Options, BadCombinationsAndValuesAreRefusedWithTheReason) {
@@ -41,6 +44,8 @@ TEST(Options, BadCombinationsAndValuesAreRefusedWithTheReason) {
         {{"--screenshot", "a.png", "--at", "-1"}, "--at needs a number of seconds (0 or more), got '-1'"},
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--bench-frames", "0"}, "--bench-frames needs a whole number above 0, got '0'"},
+        {{"--render-api", "vulkan"}, "--render-api needs gl33 or gles3, got 'vulkan'"},
+        {{"--render-api"}, "--render-api needs a value"},
         {{"--bench-frames", "12x"}, "--bench-frames needs a whole number above 0, got '12x'"},
         {{"--headless", "--console", "--screenshot", "a.png"},
          "--screenshot needs the game window, not --headless"},
