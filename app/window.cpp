@@ -34,6 +34,9 @@ namespace ic::app {
 
 namespace {
 
+// Where Debian's fonts-dejavu-core puts the UI font; a phone build ships its own.
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 // Input's key names: SDL's names in lower case ("left shift", "f11"), the backquote by name.
 std::string keyName(SDL_Keycode key) {
     if (key == SDLK_BACKQUOTE) return "backquote";
@@ -149,6 +152,7 @@ struct GameWindow::Impl {
         controllers.clear();
     }
     bool drawn = false;
+    bool shown = false;  // the frame drawn has been swapped to the screen
 
     Vec2 windowSize() const {
         int w = 0, h = 0;
@@ -318,7 +322,8 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The renderer draws straight into the window: it needs the depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     w.window = SDL_CreateWindow("Iron Convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -406,23 +411,24 @@ void GameWindow::draw() {
     drawSaveNotice(w.engine);
     w.overlay.draw();
     ImGui::Render();
-    glBindFramebuffer(GL_FRAMEBUFFER, w.renderer.targetFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, fw, fh);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     w.drawn = true;
+    w.shown = false;
 }
 
 void GameWindow::present() {
     Impl& w = *impl_;
-    if (!w.drawn) draw();
-    int fw = 0, fh = 0;
-    SDL_GL_GetDrawableSize(w.window, &fw, &fh);
-    w.renderer.present(fw, fh);
+    if (!w.drawn || w.shown) draw();
     SDL_GL_SwapWindow(w.window);
+    w.shown = true;
 }
 
-bool GameWindow::screenshot(const std::string& file, std::string& error) const {
+bool GameWindow::screenshot(const std::string& file, std::string& error) {
     Pixels pixels;
+    // After a swap the back buffer holds nothing certain: the same state drawn again.
+    if (impl_->drawn && impl_->shown) draw();
     if (!impl_->drawn || !impl_->renderer.readFrame(pixels.rgba, pixels.width, pixels.height)) {
         error = "cannot write " + file + ": no frame has been drawn yet";
         return false;

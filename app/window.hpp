@@ -45,8 +45,8 @@ public:
     void draw();
     // Puts the frame just drawn on screen.
     void present();
-    // Writes the frame just drawn as a PNG.
-    bool screenshot(const std::string& file, std::string& error) const;
+    // Writes the frame just drawn as a PNG (drawn again if it has been shown).
+    bool screenshot(const std::string& file, std::string& error);
     // Blocks until the GPU has finished the frame (benchmarks).
     void finish() const;
     // The window's size in pixels.

@@ -435,10 +435,11 @@ struct Renderer::Impl {
     // The map's contents: what was drawn into it, so an unchanged frame keeps it.
     std::uint64_t shadowKey = 0;
     bool shadowValid = false;
-    // The 3D frame (at the quality's scale and samples); the full-size target the UI draws
-    // on and screenshots read; between them, when both scaling and samples are on, the
-    // resolved frame at the smaller size. With neither, the 3D frame is the full-size one.
-    Target scene, resolved, full;
+    // The 3D frame at the quality's scale and samples, and, when both are on, the resolved
+    // frame at that size. With neither, the 3D frame is drawn straight into the window's
+    // framebuffer (which the UI draws on and screenshots read): no full-screen copy.
+    Target scene, resolved;
+    bool drawn = false;
     int width = 0, height = 0;
 
     // Gathered each frame.
@@ -472,7 +473,9 @@ struct Renderer::Impl {
     std::vector<std::pair<float, std::uint32_t>> byDistance;
 
     bool direct() const { return quality.msaa == 0 && quality.resolutionScale >= 1; }
-    const Target& uiTarget() const { return direct() ? scene : full; }
+    GLuint sceneFbo() const { return direct() ? 0 : scene.fbo; }
+    int sceneWidth() const { return direct() ? width : scene.width; }
+    int sceneHeight() const { return direct() ? height : scene.height; }
 
     // The lit and water programs for the quality's shadow edges.
     bool buildLitPrograms(std::string& error) {
@@ -494,7 +497,7 @@ struct Renderer::Impl {
         return true;
     }
 
-    // The shadow map for the quality: its size, and nearest or linear compares.
+    // The shadow map for the quality: its size (compares are linear at both).
     bool ensureShadowMap(std::string& error) {
         const int size = quality.shadows == 2 ? kFilteredShadowSize : kHardShadowSize;
         if (shadowTexture && size == shadowSize) return true;
@@ -502,13 +505,12 @@ struct Renderer::Impl {
         if (shadowTexture) glDeleteTextures(1, &shadowTexture);
         shadowSize = size;
         shadowValid = false;
-        const GLint filter = GL_LINEAR;
         glGenTextures(1, &shadowTexture);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                      nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -531,9 +533,8 @@ struct Renderer::Impl {
         const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * quality.resolutionScale)));
         const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * quality.resolutionScale)));
         if (direct()) {
-            scene.ensure(w, h, 0, true);
+            scene.release();
             resolved.release();
-            full.release();
             return;
         }
         scene.ensure(sw, sh, quality.msaa, true);
@@ -541,10 +542,9 @@ struct Renderer::Impl {
             resolved.ensure(sw, sh, 0, false);
         else
             resolved.release();
-        full.ensure(w, h, 0, false);
     }
 
-    // The 3D frame onto the full-size target: samples resolved, then scaled up.
+    // The 3D frame onto the window's framebuffer: samples resolved, then scaled up.
     void finishScene() {
         if (direct()) return;
         const Target* from = &scene;
@@ -555,10 +555,10 @@ struct Renderer::Impl {
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
             from = &resolved;
         }
-        const bool sameSize = from->width == full.width && from->height == full.height;
+        const bool sameSize = from->width == width && from->height == height;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, full.fbo);
-        glBlitFramebuffer(0, 0, from->width, from->height, 0, 0, full.width, full.height, GL_COLOR_BUFFER_BIT,
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, from->width, from->height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           sameSize ? GL_NEAREST : GL_LINEAR);
     }
 
@@ -825,13 +825,11 @@ void Renderer::shutdown() {
     glDeleteTextures(1, &r.shadowTexture);
     r.scene.release();
     r.resolved.release();
-    r.full.release();
     r.instanceBuffer = r.emptyVao = r.particleVao = r.particleBuffer = 0;
     r.shadowFbo = r.shadowTexture = 0;
     r.shadowSize = 0;
 }
 
-std::uint32_t Renderer::targetFramebuffer() const { return impl_->uiTarget().fbo; }
 
 void Renderer::drawFrame(Engine& engine, int width, int height) {
     Impl& r = *impl_;
@@ -852,9 +850,10 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
                                              : Vec3(fromEuler({50, 30, 0}) * kForward));
     const Vec3 sunColor = rgb(sun.color) * sun.intensity;
     const bool shadowsOn = sun.shadows && r.quality.shadows > 0;
-    const int sceneWidth = r.scene.width, sceneHeight = r.scene.height;
+    const int sceneWidth = r.sceneWidth(), sceneHeight = r.sceneHeight();
+    r.drawn = true;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.scene.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
     glViewport(0, 0, sceneWidth, sceneHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -895,7 +894,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         }
         if (shadowsOn && first) {
             stats_.drawCalls += r.drawShadowMap(lightViewProj, eye, stats_.shadowMapDrawn);
-            glBindFramebuffer(GL_FRAMEBUFFER, r.scene.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
         }
         first = false;
 
@@ -1023,7 +1022,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     r.finishScene();
-    glBindFramebuffer(GL_FRAMEBUFFER, r.uiTarget().fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
 }
 
@@ -1033,28 +1032,22 @@ void Renderer::drawBackdrop(int width, int height, const Color& color) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     r.ensureTargets(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.uiTarget().fbo);
+    r.drawn = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void Renderer::present(int windowWidth, int windowHeight) {
-    const Target& t = impl_->uiTarget();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 bool Renderer::readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
-    const Target& t = impl_->uiTarget();
-    if (!t.fbo) return false;
-    width = t.width;
-    height = t.height;
+    const Impl& r = *impl_;
+    if (!r.drawn) return false;
+    width = r.width;
+    height = r.height;
     std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -1,9 +1,9 @@
 #pragma once
 // The 3D renderer: OpenGL 3.3 core (or OpenGL ES 3.0 on phones) through libepoxy.
-// A frame draws into an off-screen target: the sky gradient, instanced primitives lit
+// A frame draws into the window's framebuffer: the sky gradient, instanced primitives lit
 // by the sun (one shadow map) and hemisphere ambient light with distance fog, water,
-// particles, then whatever the UI adds; present() copies it to the window. The target
-// is what screenshots read, so a screenshot is exactly the frame just drawn.
+// particles, then whatever the UI adds. Screenshots read it before the buffers swap, so a
+// screenshot is exactly the frame just drawn.
 
 #include <cstdint>
 #include <memory>
@@ -44,16 +44,15 @@ public:
     void setQuality(const RenderQuality& quality);
     const RenderQuality& quality() const;
 
-    // Sizes the off-screen targets and draws every camera's view (the sky alone when there
-    // is none), at the quality's resolution and samples; then binds the full-size target
-    // the UI draws on.
+    // Draws every camera's view (the sky alone when there is none) into the window's
+    // framebuffer, which it leaves bound for the UI: straight into it at full resolution
+    // without samples, else through an off-screen frame at the quality's size and samples
+    // that is resolved and scaled into it. Needs the window's framebuffer to have depth.
     void drawFrame(Engine& engine, int width, int height);
-    // Sizes and binds the target like drawFrame and fills it with one colour: the frame of
-    // a screen that an opaque UI panel covers whole, where no view would show.
+    // Fills the window's framebuffer with one colour instead: the frame of a screen that an
+    // opaque UI panel covers whole, where no view would show.
     void drawBackdrop(int width, int height, const Color& color);
-    // Copies the target to the window's framebuffer (of the given pixel size).
-    void present(int windowWidth, int windowHeight);
-    // The last frame as RGBA rows, top row first.
+    // The frame just drawn (before the buffers are swapped) as RGBA rows, top row first.
     bool readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
 
     struct Stats {
@@ -62,7 +61,6 @@ public:
         bool shadowMapDrawn = false;  // false when the last frame's map still held
     };
     const Stats& stats() const { return stats_; }
-    std::uint32_t targetFramebuffer() const;
 
 private:
     struct Impl;
