@@ -39,7 +39,8 @@ struct AttackLevel {
         engine.provide(&browser);
         engine.provide(&audio);
         engine.provide(&input);
-        engine.time().setFixedDeltaTime(static_cast<float>(settings.getNumber("time.fixed_step").value_or(0.02)));
+        engine.time().setFixedDeltaTime(
+            static_cast<float>(settings.getNumber("time.fixed_step").value_or(0.02)));
         engine.setContentRoot(IC_CONTENT_DIR);
         engine.loadBuildList();
         game::MainMenu::levelnum = 15;
@@ -80,7 +81,14 @@ void attackFrame(benchmark::State& state) {
     for (auto _ : state) level.engine.frame(kFrame);
     state.counters["colliders"] = static_cast<double>(level.physics.colliderCount());
 }
-BENCHMARK(attackFrame)->Name("attack15_frame")->ArgName("copies")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(attackFrame)
+    ->Name("attack15_frame")
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ic::bench

@@ -5,8 +5,8 @@
 //   iron-convoy-floor [FRAMES]      default 600
 
 #include <SDL.h>
-#include <sys/resource.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -93,15 +93,41 @@ std::array<float, 16> viewProj(const float eye[3], const float at[3]) {
     const float sl = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
     for (float& c : s) c /= sl;
     const float u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
-    const float view[16] = {s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
+    const float view[16] = {s[0],
+                            u[0],
+                            -f[0],
+                            0,
+                            s[1],
+                            u[1],
+                            -f[1],
+                            0,
+                            s[2],
+                            u[2],
+                            -f[2],
+                            0,
                             -(s[0] * eye[0] + s[1] * eye[1] + s[2] * eye[2]),
                             -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]),
-                            f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2], 1};
+                            f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2],
+                            1};
     const float nearZ = 0.5f, farZ = 300.0f;
     const float t = 1.0f / std::tan(0.5f * 60.0f * 3.14159265f / 180.0f);
     const float aspect = static_cast<float>(kWidth) / kHeight;
-    const float proj[16] = {t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (farZ + nearZ) / (nearZ - farZ), -1,
-                            0, 0, 2 * farZ * nearZ / (nearZ - farZ), 0};
+    const float proj[16] = {t / aspect,
+                            0,
+                            0,
+                            0,
+                            0,
+                            t,
+                            0,
+                            0,
+                            0,
+                            0,
+                            (farZ + nearZ) / (nearZ - farZ),
+                            -1,
+                            0,
+                            0,
+                            2 * farZ * nearZ / (nearZ - farZ),
+                            0};
     std::array<float, 16> out{};
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
@@ -173,7 +199,8 @@ int main(int argc, char** argv) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(places.size() * sizeof(float)), places.data(),
                  GL_STATIC_DRAW);
@@ -210,14 +237,18 @@ int main(int argc, char** argv) {
                                 kBoxes);
         SDL_GL_SwapWindow(window);
         glFinish();
-        if (i >= kWarmUp) ms.push_back(static_cast<double>(SDL_GetPerformanceCounter() - start) / tick * 1000);
+        if (i >= kWarmUp)
+            ms.push_back(static_cast<double>(SDL_GetPerformanceCounter() - start) / tick * 1000);
     }
     const double processorMs = (processorSeconds() - processorStart) * 1000 / static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
-    std::printf("floor benchmark: %zu frames of %d boxes in 1 draw call, median %.2f ms, 95th percentile %.2f ms, "
-                "worst %.2f ms, processor %.2f ms a frame\n",
-                ms.size(), kBoxes, at(0.5), at(0.95), ms.back(), processorMs);
+    auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))];
+    };
+    std::printf(
+        "floor benchmark: %zu frames of %d boxes in 1 draw call, median %.2f ms, 95th percentile %.2f ms, "
+        "worst %.2f ms, processor %.2f ms a frame\n",
+        ms.size(), kBoxes, at(0.5), at(0.95), ms.back(), processorMs);
 
     glDeleteBuffers(3, buffers);
     glDeleteVertexArrays(1, &vao);

@@ -240,7 +240,8 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
     std::erase(colliders_, &c);
     const std::uint64_t serial = c.serial_;
-    std::erase_if(overlapping_, [serial](const auto& p) { return p.first.a == serial || p.first.b == serial; });
+    std::erase_if(overlapping_,
+                  [serial](const auto& p) { return p.first.a == serial || p.first.b == serial; });
     if (auto* e = static_cast<Entry*>(c.entry_)) {
         if (e->owner) {
             std::erase(e->colliders, &c);
@@ -484,14 +485,15 @@ void PhysicsWorld::contactEvents() {
             Collider* a = partOf(*e0, pt.m_index0);
             Collider* b = partOf(*e1, pt.m_index1);
             if (a->serial_ > b->serial_) std::swap(a, b);
-            found_.push_back({Pair{a->serial_, b->serial_},
-                              PairInfo{a->weak_from_this(), b->weak_from_this(), a, b, a->trigger || b->trigger}});
+            found_.push_back({Pair{a->serial_, b->serial_}, PairInfo{a->weak_from_this(), b->weak_from_this(),
+                                                                     a, b, a->trigger || b->trigger}});
         }
     }
     // In pair order (the order the colliders were enabled), each pair once.
     auto byPair = [](const auto& x, const auto& y) { return x.first < y.first; };
     std::stable_sort(found_.begin(), found_.end(), byPair);
-    found_.erase(std::unique(found_.begin(), found_.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+    found_.erase(std::unique(found_.begin(), found_.end(),
+                             [](const auto& x, const auto& y) { return x.first == y.first; }),
                  found_.end());
     // Merged with the last step's list: a listed pair not found again has ended unless both
     // its colliders sleep; a pair found and not listed has begun.

@@ -507,8 +507,8 @@ struct Renderer::Impl {
         shadowValid = false;
         glGenTextures(1, &shadowTexture);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -530,8 +530,10 @@ struct Renderer::Impl {
     void ensureTargets(int w, int h) {
         width = w;
         height = h;
-        const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * quality.resolutionScale)));
-        const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * quality.resolutionScale)));
+        const int sw =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * quality.resolutionScale)));
+        const int sh =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * quality.resolutionScale)));
         if (direct()) {
             scene.release();
             resolved.release();
@@ -830,7 +832,6 @@ void Renderer::shutdown() {
     r.shadowSize = 0;
 }
 
-
 void Renderer::drawFrame(Engine& engine, int width, int height) {
     Impl& r = *impl_;
     stats_ = {};
@@ -863,7 +864,9 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     auto cameras = camerasToDraw(engine);
     bool first = true;
     for (const Camera* camera : cameras) {
-        const auto scaled = [](float f, int size) { return static_cast<int>(std::lround(f * static_cast<float>(size))); };
+        const auto scaled = [](float f, int size) {
+            return static_cast<int>(std::lround(f * static_cast<float>(size)));
+        };
         const int vx = scaled(camera->viewportPosition.x, sceneWidth);
         const int vy = scaled(camera->viewportPosition.y, sceneHeight);
         const int vw = std::max(1, scaled(camera->viewportSize.x, sceneWidth));
@@ -945,7 +948,8 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         if (!r.translucent.empty()) {
             lighting(r.lit, r.litU);
             std::sort(r.translucent.begin(), r.translucent.end(), [&](const auto& a, const auto& b) {
-                return glm::distance(Vec3(a.second.model[3]), eye) > glm::distance(Vec3(b.second.model[3]), eye);
+                return glm::distance(Vec3(a.second.model[3]), eye) >
+                       glm::distance(Vec3(b.second.model[3]), eye);
             });
             std::array<std::vector<Instance>, kShapeCount> one;
             for (const auto& [shape, inst] : r.translucent) {
@@ -1011,7 +1015,8 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         glDisable(GL_DEPTH_TEST);
         const glm::mat4 viewProj =
             glm::perspectiveLH_NO(glm::radians(60.0f),
-                                  static_cast<float>(sceneWidth) / static_cast<float>(sceneHeight), 0.3f, 1000.0f) *
+                                  static_cast<float>(sceneWidth) / static_cast<float>(sceneHeight), 0.3f,
+                                  1000.0f) *
             glm::lookAtLH(Vec3(0), kForward, kUp);
         r.drawSky(viewProj, sky, sunDir, sunColor);
         ++stats_.drawCalls;

@@ -128,12 +128,13 @@ bool UiDrawList::update(const Engine& engine, const Canvas& canvas) {
     backdrop_.reset();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const int holder = sources_[i].parentItem;
-        items_[i].rect = place(*items_[i].widget, holder < 0 ? screen : items_[static_cast<std::size_t>(holder)].rect);
+        items_[i].rect =
+            place(*items_[i].widget, holder < 0 ? screen : items_[static_cast<std::size_t>(holder)].rect);
         if (items_[i].kind != WidgetKind::Image) continue;
         const auto& image = static_cast<const Image&>(*items_[i].widget);
         const UiRect& r = items_[i].rect;
-        if (image.file.empty() && image.color.a >= 1 && r.min.x <= 0 && r.min.y <= 0 && r.max.x >= screen.max.x &&
-            r.max.y >= screen.max.y) {
+        if (image.file.empty() && image.color.a >= 1 && r.min.x <= 0 && r.min.y <= 0 &&
+            r.max.x >= screen.max.x && r.max.y >= screen.max.y) {
             firstShown_ = i + 1;
             backdrop_ = image.color;
         }

@@ -53,8 +53,10 @@ TEST_F(RenderSettingsTest, ValuesOutOfRangeAreRefusedNamingTheSetting) {
         {R"({"msaa": 8})", "setting render.msaa: expected 0, 2 or 4, got 8"},
         {R"({"shadows": -1})", "setting render.shadows: expected 0, 1 or 2, got -1"},
         {R"({"shadows": 3})", "setting render.shadows: expected 0, 1 or 2, got 3"},
-        {R"({"resolution_scale": 0.25})", "setting render.resolution_scale: expected a number from 0.5 to 1, got 0.25"},
-        {R"({"resolution_scale": 2})", "setting render.resolution_scale: expected a number from 0.5 to 1, got 2"},
+        {R"({"resolution_scale": 0.25})",
+         "setting render.resolution_scale: expected a number from 0.5 to 1, got 0.25"},
+        {R"({"resolution_scale": 2})",
+         "setting render.resolution_scale: expected a number from 0.5 to 1, got 2"},
     };
     for (const Case& c : cases) {
         RenderSettings s;
@@ -68,12 +70,13 @@ TEST(RenderQualityTest, ClampedBringsEachValueToTheNearestAllowedOne) {
         RenderQuality given, taken;
     };
     const Case cases[] = {
-        {{0, 1, 1}, {0, 1, 1}},     {{1, 1, 1}, {0, 1, 1}},   {{3, 1, 1}, {2, 1, 1}},
-        {{16, 1, 1}, {4, 1, 1}},    {{0, -2, 1}, {0, 0, 1}},  {{0, 9, 1}, {0, 2, 1}},
-        {{0, 1, 0.1f}, {0, 1, 0.5f}}, {{0, 1, 3}, {0, 1, 1}}, {{0, 1, NAN}, {0, 1, 1}},
+        {{0, 1, 1}, {0, 1, 1}},       {{1, 1, 1}, {0, 1, 1}},  {{3, 1, 1}, {2, 1, 1}},
+        {{16, 1, 1}, {4, 1, 1}},      {{0, -2, 1}, {0, 0, 1}}, {{0, 9, 1}, {0, 2, 1}},
+        {{0, 1, 0.1f}, {0, 1, 0.5f}}, {{0, 1, 3}, {0, 1, 1}},  {{0, 1, NAN}, {0, 1, 1}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.given.clamped(), c.taken) << c.given.msaa << " " << c.given.shadows << " " << c.given.resolutionScale;
+        EXPECT_EQ(c.given.clamped(), c.taken)
+            << c.given.msaa << " " << c.given.shadows << " " << c.given.resolutionScale;
 }
 
 }  // namespace

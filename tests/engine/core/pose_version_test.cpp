@@ -23,15 +23,47 @@ TEST(PoseVersion, ChangesWithTheObjectsOrAnAncestorsTransformOnly) {
     };
     const Case cases[] = {
         {"nothing", [] {}, false},
-        {"the root moves", [&] { root.setLocalPosition({1, 0, 0}); }, true},
-        {"the middle turns", [&] { mid.setLocalEulerAngles({0, 30, 0}); }, true},
-        {"the middle is scaled", [&] { mid.setLocalScale({2, 2, 2}); }, true},
-        {"the leaf is placed in the world", [&] { leaf.setPosition({0, 5, 0}); }, true},
-        {"the leaf turns on itself", [&] { leaf.rotate({0, 10, 0}); }, true},
-        {"another root moves", [&] { other.setLocalPosition({9, 9, 9}); }, false},
+        {"the root moves",
+         [&] {
+             root.setLocalPosition({1, 0, 0});
+         },
+         true},
+        {"the middle turns",
+         [&] {
+             mid.setLocalEulerAngles({0, 30, 0});
+         },
+         true},
+        {"the middle is scaled",
+         [&] {
+             mid.setLocalScale({2, 2, 2});
+         },
+         true},
+        {"the leaf is placed in the world",
+         [&] {
+             leaf.setPosition({0, 5, 0});
+         },
+         true},
+        {"the leaf turns on itself",
+         [&] {
+             leaf.rotate({0, 10, 0});
+         },
+         true},
+        {"another root moves",
+         [&] {
+             other.setLocalPosition({9, 9, 9});
+         },
+         false},
         {"the leaf moves to another parent", [&] { leaf.setParent(&other); }, true},
-        {"its old parent moves", [&] { mid.setLocalPosition({3, 0, 0}); }, false},
-        {"its new parent moves", [&] { other.setLocalPosition({0, 0, 1}); }, true},
+        {"its old parent moves",
+         [&] {
+             mid.setLocalPosition({3, 0, 0});
+         },
+         false},
+        {"its new parent moves",
+         [&] {
+             other.setLocalPosition({0, 0, 1});
+         },
+         true},
     };
     for (const Case& c : cases) {
         const auto before = leaf.poseVersion();

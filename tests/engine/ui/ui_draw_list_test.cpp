@@ -55,7 +55,11 @@ TEST_F(DrawList, KeepsTheWalksOrderAndWalksAgainOnlyWhenTheUiChanges) {
     };
     const Change changes[] = {
         {"nothing", [] {}, false, "Later Back Caption Front"},
-        {"a widget moves", [&] { front.position = {30, 0}; }, false, "Later Back Caption Front"},
+        {"a widget moves",
+         [&] {
+             front.position = {30, 0};
+         },
+         false, "Later Back Caption Front"},
         {"a panel is hidden", [&] { panel.setActive(false); }, true, "Later"},
         {"and shown again", [&] { panel.setActive(true); }, true, "Later Back Caption Front"},
         {"a draw order changes", [&] { front.order = 0; }, true, "Later Back Front Caption"},
