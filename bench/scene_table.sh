@@ -54,7 +54,7 @@ for entry in "${scenes[@]}"; do
   read -r m p < <(figures "$scratch/$name.out" || true) || true
   if [ -z "${m:-}" ] || [ -z "${fm:-}" ]; then
     printf '| %-22s | %-18s | %-16s | %-7s |\n' "$label" failed "${fm:-failed}" -
-    tail -5 "$scratch/$name.log" "$scratch/$name.out" >&2 || true
+    tail -n 5 "$scratch/$name.log" "$scratch/$name.out" >&2 || true
     status=1
   else
     printf '| %-22s | %-18s | %-16s | %-7s |\n' "$label" "$m / $p ms" "$fm ms" \
