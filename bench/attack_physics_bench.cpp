@@ -47,9 +47,9 @@ struct AttackLevel {
         game::MainMenu::TrcukNum = 1;
         game::MainMenu::ButtonNum = 1;
         game::MainMenu::PanelNum = 1;
-        game::MainMenu::ScenarioTruck1ButtonNum = 2;
-        game::MainMenu::ScenarioSelectionPanelNum = 2;
-        game::MainMenu::ScenarioSelectioCameraNum = 2;
+        game::MainMenu::ScenarioTruck1ButtonNum = 15;
+        game::MainMenu::ScenarioSelectionPanelNum = 15;
+        game::MainMenu::ScenarioSelectioCameraNum = 15;
         std::string error;
         if (!engine.loadSceneNow("2-GamePlay", &error)) throw std::runtime_error(error);
         engine.frame(kFrame);
