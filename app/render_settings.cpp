@@ -13,22 +13,18 @@ std::optional<RenderApi> parseRenderApi(const std::string& name) {
 }
 
 bool readRenderSettings(const Settings& settings, RenderSettings& out, std::string& error) {
-    auto refuse = [&](const char* name, const char* expected) {
-        error = std::string("setting ") + name + ": expected " + expected + ", got " +
-                settings.describe(name).value_or("nothing");
-        return false;
-    };
+    // The settings have checked every value as it came in; these only fail on a setting of
+    // another type, which the settings refuse too.
     const auto api = parseRenderApi(settings.getText("render.api").value_or(""));
-    if (!api) return refuse("render.api", "\"gl33\" or \"gles3\"");
     const auto msaa = settings.getInt("render.msaa");
-    if (!msaa || (*msaa != 0 && *msaa != 2 && *msaa != 4)) return refuse("render.msaa", "0, 2 or 4");
     const auto shadows = settings.getInt("render.shadows");
-    if (!shadows || *shadows < 0 || *shadows > 2) return refuse("render.shadows", "0, 1 or 2");
     const auto scale = settings.getNumber("render.resolution_scale");
-    if (!scale || !std::isfinite(*scale) || *scale < 0.5 || *scale > 1)
-        return refuse("render.resolution_scale", "a number from 0.5 to 1");
+    if (!api || !msaa || !shadows || !scale || !std::isfinite(*scale)) {
+        error = "the render settings are missing or of the wrong type";
+        return false;
+    }
     out.api = *api;
-    out.quality = {*msaa, *shadows, static_cast<float>(*scale)};
+    out.quality = RenderQuality{*msaa, *shadows, static_cast<float>(*scale)}.clamped();
     return true;
 }
 

@@ -25,7 +25,7 @@ struct RenderSettings {
 // "gl33" or "gles3"; nullopt for anything else.
 std::optional<RenderApi> parseRenderApi(const std::string& name);
 
-// From the settings; false with one line naming the setting and the value refused.
+// From the settings (which refuse values out of range as they come in); false with a reason.
 bool readRenderSettings(const Settings& settings, RenderSettings& out, std::string& error);
 
 }  // namespace ic::app

@@ -215,6 +215,7 @@ std::optional<std::string> choiceOutOfRange(std::string_view name, const json& v
     if (name == "render.resolution_scale") return between(0.5, 1);
     if (name == "render.msaa") return oneOf({0, 2, 4});
     if (name == "render.shadows") return oneOf({0, 1, 2});
+    if (name == "render.api") return oneOf({"gl33", "gles3"});
     if (name == "input.steering") return oneOf({"buttons", "wheel"});
     return std::nullopt;
 }
