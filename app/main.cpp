@@ -122,6 +122,11 @@ int run(const app::Options& options) {
         app::WindowConfig config;
         config.width = static_cast<int>(settings.getInt("window.width").value_or(1280));
         config.height = static_cast<int>(settings.getInt("window.height").value_or(720));
+        if (!app::readRenderSettings(settings, config.render, error)) {
+            std::fprintf(stderr, "iron-convoy: %s\n", error.c_str());
+            return 2;
+        }
+        if (!options.renderApi.empty()) config.render.api = *app::parseRenderApi(options.renderApi);
         // Recorded and scripted runs go as fast as they can; real play waits for the display.
         config.vsync = options.screenshot.empty() && options.benchFrames == 0 && options.script.empty();
         if (!window->open(config, error)) {

@@ -20,10 +20,13 @@ const char* usage() {
            "                        as a PNG, exit\n"
            "  --at SECONDS          when --screenshot takes its picture (default 0: the first frame)\n"
            "  --bench-frames N      in the window: draw N frames, print the median and\n"
-           "                        95th-percentile frame times, exit\n"
+           "                        95th-percentile frame times, exit; with --script FILE,\n"
+           "                        after the script, of what it left on screen\n"
            "  --bench-physics [N]   run N (default 6000) fixed steps of the physics benchmark headless, "
            "print\n"
            "                        steps_per_s=..., exit\n"
+           "  --render-api API      gl33 (OpenGL 3.3) or gles3 (OpenGL ES 3.0), over the\n"
+           "                        render.api setting\n"
            "  --help                this text\n";
 }
 
@@ -62,6 +65,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.seed);
             if (ec != std::errc{} || end != text.data() + text.size()) {
                 error = "--seed needs a whole number, got '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--render-api") {
+            if (!value(o.renderApi)) return std::nullopt;
+            if (o.renderApi != "gl33" && o.renderApi != "gles3") {
+                error = "--render-api needs gl33 or gles3, got '" + o.renderApi + "'";
                 return std::nullopt;
             }
         } else if (a == "--screenshot") {
@@ -117,8 +126,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 " needs the game window, not --headless";
         return std::nullopt;
     }
-    if (windowTask && (!o.script.empty() || o.console)) {
-        error = "--screenshot and --bench-frames run on their own, without --script or --console";
+    if (!o.screenshot.empty() && (!o.script.empty() || o.console)) {
+        error = "--screenshot runs on its own, without --script or --console";
+        return std::nullopt;
+    }
+    if (o.benchFrames > 0 && o.console) {
+        error = "--bench-frames goes with --script FILE, not --console";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.benchFrames > 0) {

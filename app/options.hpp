@@ -21,6 +21,7 @@ struct Options {
     double at = 0;
     std::int64_t benchFrames = 0;  // windowed: time this many frames, print the figures, exit
     int benchPhysics = 0;          // headless physics benchmark: this many fixed steps, then exit
+    std::string renderApi;         // "gl33" or "gles3": over the render.api setting
     bool help = false;
 };
 

@@ -34,6 +34,9 @@ namespace ic::app {
 
 namespace {
 
+// Where Debian's fonts-dejavu-core puts the UI font; a phone build ships its own.
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 // Input's key names: SDL's names in lower case ("left shift", "f11"), the backquote by name.
 std::string keyName(SDL_Keycode key) {
     if (key == SDLK_BACKQUOTE) return "backquote";
@@ -149,6 +152,7 @@ struct GameWindow::Impl {
         controllers.clear();
     }
     bool drawn = false;
+    bool shown = false;  // the frame drawn has been swapped to the screen
 
     Vec2 windowSize() const {
         int w = 0, h = 0;
@@ -282,6 +286,7 @@ GameWindow::GameWindow(Engine& engine, Input& input) : impl_(std::make_unique<Im
 GameWindow::~GameWindow() {
     Impl& w = *impl_;
     w.engine.setDrawCallback(nullptr);
+    if (w.engine.service<Renderer>() == &w.renderer) w.engine.provide<Renderer>(nullptr);
     if (w.context) {
         w.painter.shutdown();
         w.renderer.shutdown();
@@ -311,11 +316,14 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     // Controllers are optional: without the subsystem the game plays with keys and touches.
     // Those plugged in already arrive as added devices with the first events.
     w.sdlPad = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const bool gles = config.render.api == RenderApi::Gles3;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The renderer draws straight into the window: it needs the depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     w.window = SDL_CreateWindow("Iron Convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -326,12 +334,18 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     }
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) {
-        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        error = std::string("cannot create an ") + (gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                " context: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(w.window, w.context);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
-    if (!w.renderer.init(false, error)) return false;
+    // ES names itself in its version text ("OpenGL ES 3.2 Mesa ..."); desktop GL does not.
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    w.engine.log().write(std::string("render: ") + (gles ? "" : "OpenGL ") + (version ? version : "unknown"));
+    w.renderer.setQuality(config.render.quality);
+    if (!w.renderer.init(gles, error)) return false;
+    w.engine.provide<Renderer>(&w.renderer);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -342,7 +356,7 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     ImGui::StyleColorsDark();
     if (!w.overlay.loadFont(kDefaultFont, error) || !w.painter.loadFont(kDefaultFont, error)) return false;
     ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
-    ImGui_ImplOpenGL3_Init(shaderSource(false, "").c_str());
+    ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core");
     w.engine.setDrawCallback([this] { draw(); });
     keepLibrariesLoaded();
     return true;
@@ -384,33 +398,37 @@ void GameWindow::draw() {
     Impl& w = *impl_;
     int fw = 0, fh = 0;
     SDL_GL_GetDrawableSize(w.window, &fw, &fh);
-    w.renderer.drawFrame(w.engine, fw, fh);
+    const Vec2 points = w.windowSize();
+    if (const auto backdrop = w.painter.prepare(w.engine, points))
+        w.renderer.drawBackdrop(fw, fh, *backdrop);
+    else
+        w.renderer.drawFrame(w.engine, fw, fh);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    const ImGuiIO& io = ImGui::GetIO();
-    w.painter.draw(w.engine, {io.DisplaySize.x, io.DisplaySize.y});
+    w.painter.draw(w.engine, points);
     drawSaveNotice(w.engine);
     w.overlay.draw();
     ImGui::Render();
-    glBindFramebuffer(GL_FRAMEBUFFER, w.renderer.targetFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, fw, fh);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     w.drawn = true;
+    w.shown = false;
 }
 
 void GameWindow::present() {
     Impl& w = *impl_;
-    if (!w.drawn) draw();
-    int fw = 0, fh = 0;
-    SDL_GL_GetDrawableSize(w.window, &fw, &fh);
-    w.renderer.present(fw, fh);
+    if (!w.drawn || w.shown) draw();
     SDL_GL_SwapWindow(w.window);
+    w.shown = true;
 }
 
-bool GameWindow::screenshot(const std::string& file, std::string& error) const {
+bool GameWindow::screenshot(const std::string& file, std::string& error) {
     Pixels pixels;
+    // After a swap the back buffer holds nothing certain: the same state drawn again.
+    if (impl_->drawn && impl_->shown) draw();
     if (!impl_->drawn || !impl_->renderer.readFrame(pixels.rgba, pixels.width, pixels.height)) {
         error = "cannot write " + file + ": no frame has been drawn yet";
         return false;
@@ -432,6 +450,8 @@ void GameWindow::setFullscreen(bool on) {
 }
 
 void GameWindow::onFullscreenKey(std::function<void()> handler) { impl_->fullscreenKey = std::move(handler); }
+
+bool GameWindow::shadowMapDrawn() const { return impl_->renderer.stats().shadowMapDrawn; }
 
 void GameWindow::runConsoleLines(Console& console) {
     Impl& w = *impl_;

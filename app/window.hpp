@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/render_settings.hpp"
 #include "engine/core/math.hpp"
 
 namespace ic {
@@ -22,6 +23,7 @@ struct WindowConfig {
     int height = 720;
     bool vsync = true;
     bool visible = true;
+    RenderSettings render;
 };
 
 class GameWindow {
@@ -31,7 +33,9 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // Opens the window and its GL context; false with a reason.
+    // Opens the window and its GL context (OpenGL 3.3 core or OpenGL ES 3.0), logs
+    // "render: " and the API and version it got, and offers the renderer as a service (its
+    // quality can change at run time); false with a reason.
     bool open(const WindowConfig& config, std::string& error);
 
     // Feeds the events since the previous call to Input and the UI. False once the player
@@ -41,8 +45,8 @@ public:
     void draw();
     // Puts the frame just drawn on screen.
     void present();
-    // Writes the frame just drawn as a PNG.
-    bool screenshot(const std::string& file, std::string& error) const;
+    // Writes the frame just drawn as a PNG (drawn again if it has been shown).
+    bool screenshot(const std::string& file, std::string& error);
     // Blocks until the GPU has finished the frame (benchmarks).
     void finish() const;
     // The window's size in pixels.
@@ -54,6 +58,7 @@ public:
     // What the latest frame drew.
     int objectsDrawn() const;
     int drawCalls() const;
+    bool shadowMapDrawn() const;
 
     // The in-game console: runs the lines the player entered since the previous call.
     void runConsoleLines(Console& console);

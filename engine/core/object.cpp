@@ -70,9 +70,39 @@ void Object::setParent(Object* parent) {
     from.erase(std::remove(from.begin(), from.end(), self), from.end());
     parent_ = parent;
     (parent ? parent->children_ : engine_->roots_).push_back(self);
+    // Also when the setters below change nothing: the ancestors are others now.
+    poseAsked_ = true;
+    touchPose();
     setPosition(worldPos);
     setRotation(worldRot);
     if (engine_) engine_->activationChanged(*this);
+}
+
+void Object::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    touchPose();
+}
+
+void Object::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    touchPose();
+}
+
+void Object::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    touchPose();
+}
+
+void Object::touchPose() {
+    if (!poseAsked_) return;
+    poseAsked_ = false;
+    ++poseVersion_;
+    for (auto& c : children_) c->touchPose();
+}
+
+std::uint64_t Object::poseVersion() const {
+    for (const Object* o = this; o && !o->poseAsked_; o = o->parent_) o->poseAsked_ = true;
+    return poseVersion_;
 }
 
 Vec3 Object::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
@@ -81,10 +111,12 @@ Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRota
 
 void Object::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    touchPose();
 }
 
 void Object::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    touchPose();
 }
 
 void Object::place(const Vec3& position, const Quat& rotation) {
@@ -113,7 +145,7 @@ void Object::translate(const Vec3& delta, Space space) {
 void Object::rotate(const Vec3& eulerDegrees, Space space) {
     const Quat turn = fromEuler(eulerDegrees);
     if (space == Space::Self)
-        localRotation_ = glm::normalize(localRotation_ * turn);
+        setLocalRotation(localRotation_ * turn);
     else
         setRotation(turn * rotation());
 }

@@ -3,6 +3,7 @@
 // transform and an ordered set of components. Objects are owned by their parent
 // (roots by the engine); everything else refers to them through Ref<Object>.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,11 +60,15 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
     Vec3 localEulerAngles() const { return toEuler(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = fromEuler(e); }
+    void setLocalEulerAngles(const Vec3& e) { setLocalRotation(fromEuler(e)); }
+    // Changes whenever the world pose (or scale) may have changed: a local transform of it
+    // or of an ancestor was set, or it moved to another parent. Cheap to ask often: what
+    // keeps a world pose (the physics layer) asks it instead of walking up the parents.
+    std::uint64_t poseVersion() const;
 
     Vec3 position() const;
     Quat rotation() const;
@@ -105,6 +110,9 @@ private:
     friend struct ObjectAccess;
 
     void refreshActive(bool parentActiveInHierarchy);
+    // A local transform changed: a new pose version for it and every descendant that has
+    // been asked since its last change (one not asked since still has a new one unseen).
+    void touchPose();
     void setEngineRecursive(Engine* engine);
 
     std::string name_;
@@ -123,6 +131,10 @@ private:
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    std::uint64_t poseVersion_ = 0;
+    // Its version has been asked since it last changed. An asked object's parent has been
+    // asked too, so a change stops going down at the first object not asked.
+    mutable bool poseAsked_ = false;
 
     Engine* engine_ = nullptr;
 };

@@ -28,7 +28,12 @@ struct PhysicsWorld::Entry {
     Vec3 offset{0};  // standalone: the shape's offset in the object's frame
     Vec3 lastPosition{0};
     Quat lastRotation{1, 0, 0, 0};
+    std::uint64_t poseVersion = 0;  // the object's when lastPosition and lastRotation were read
     bool trigger = false;
+    // A standalone collider that did not move this step: asleep in the Bullet world.
+    bool asleep = false;
+    // Added or placed since the last step: awake in the next one, whatever it does.
+    bool fresh = true;
     bool dynamic = false;
     bool inWorld = false;
     bool dirty = false;
@@ -108,6 +113,8 @@ void PhysicsWorld::createWorld() {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(toBt(gravity_));
+    // Bounds of sleeping colliders stay as they are; whatever moves is awake.
+    world_->setForceUpdateAllAabbs(false);
     for (auto& e : entries_) addToWorld(*e);
 }
 
@@ -156,6 +163,10 @@ void PhysicsWorld::addToWorld(Entry& e) {
     if (e.owner && e.colliders.empty()) return;
     world_->addRigidBody(e.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (e.dynamic) e.rigid->setGravity(toBt(gravity_));
+    // Awake for its first step, so that what it overlaps is found.
+    if (!e.owner) e.rigid->forceActivationState(ACTIVE_TAG);
+    e.asleep = false;
+    e.fresh = true;
     e.inWorld = true;
 }
 
@@ -181,6 +192,7 @@ PhysicsWorld::Entry& PhysicsWorld::standalone(Collider& c) {
     if (c.trigger)
         e->rigid->setCollisionFlags(e->rigid->getCollisionFlags() |
                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    e->poseVersion = c.object().poseVersion();
     e->lastPosition = c.object().position();
     e->lastRotation = c.object().rotation();
     e->rigid->setWorldTransform(toBt(e->lastPosition + e->lastRotation * e->offset, e->lastRotation));
@@ -322,6 +334,7 @@ void PhysicsWorld::rebuild(Entry& e) {
     removeFromWorld(e);
     PhysicsBody& b = *e.owner;
     Object& self = b.object();
+    e.poseVersion = self.poseVersion();
     const Vec3 pos = self.position();
     const Quat rot = self.rotation();
     const Quat toLocal = glm::inverse(rot);
@@ -374,12 +387,29 @@ void PhysicsWorld::rebuild(Entry& e) {
 void PhysicsWorld::syncPoses() {
     for (auto& e : entries_) {
         if (e->dynamic || !e->inWorld) continue;
-        const Vec3 p = e->object->position();
-        const Quat q = e->object->rotation();
-        if (p == e->lastPosition && q == e->lastRotation) continue;
-        e->lastPosition = p;
-        e->lastRotation = q;
-        e->rigid->setWorldTransform(toBt(p + q * e->offset, q));
+        bool moved = false;
+        if (const std::uint64_t version = e->object->poseVersion(); version != e->poseVersion) {
+            e->poseVersion = version;
+            const Vec3 p = e->object->position();
+            const Quat q = e->object->rotation();
+            moved = p != e->lastPosition || q != e->lastRotation;
+            if (moved) {
+                e->lastPosition = p;
+                e->lastRotation = q;
+                e->rigid->setWorldTransform(toBt(p + q * e->offset, q));
+            }
+        }
+        // Kinematic bodies stay awake: they carry the velocity of their motion.
+        if (e->owner) continue;
+        const bool awake = moved || e->fresh;
+        e->fresh = false;
+        if (awake && e->asleep) {
+            e->rigid->forceActivationState(ACTIVE_TAG);
+            e->asleep = false;
+        } else if (!awake && !e->asleep) {
+            e->rigid->forceActivationState(ISLAND_SLEEPING);
+            e->asleep = true;
+        }
     }
 }
 
@@ -409,12 +439,18 @@ void PhysicsWorld::fixedStep(float seconds) {
 void PhysicsWorld::objectPlaced(Object& placed) {
     for (auto& e : entries_) {
         if (!e->object->isDescendantOf(placed)) continue;
+        e->poseVersion = e->object->poseVersion();
         const Vec3 p = e->object->position();
         const Quat q = e->object->rotation();
         e->lastPosition = p;
         e->lastRotation = q;
         e->rigid->setWorldTransform(toBt(p + q * e->offset, q));
         e->rigid->setInterpolationWorldTransform(e->rigid->getWorldTransform());
+        if (!e->owner && e->asleep) {
+            e->rigid->forceActivationState(ACTIVE_TAG);
+            e->asleep = false;
+        }
+        e->fresh = true;
         e->rigid->setLinearVelocity(btVector3(0, 0, 0));
         e->rigid->setAngularVelocity(btVector3(0, 0, 0));
         e->rigid->clearForces();
@@ -424,31 +460,65 @@ void PhysicsWorld::objectPlaced(Object& placed) {
 
 // ---------------------------------------------------------------- contact events
 
+bool PhysicsWorld::asleep(const PairInfo& info) {
+    auto held = [](const Collider* c) {
+        auto* e = static_cast<const Entry*>(c->entry_);
+        return e && e->asleep;
+    };
+    return held(info.ca) && held(info.cb);
+}
+
 void PhysicsWorld::contactEvents() {
-    std::map<Pair, PairInfo> now;
+    // Pairs touching now among colliders of which at least one is awake: Bullet did not test
+    // two sleepers again, and their overlap is as it was.
+    found_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* pm = dispatcher_->getManifoldByIndexInternal(m);
         auto* e0 = static_cast<Entry*>(pm->getBody0()->getUserPointer());
         auto* e1 = static_cast<Entry*>(pm->getBody1()->getUserPointer());
         if (!e0 || !e1 || e0->colliders.empty() || e1->colliders.empty()) continue;
+        if (e0->asleep && e1->asleep) continue;
         for (int i = 0; i < pm->getNumContacts(); ++i) {
             const btManifoldPoint& pt = pm->getContactPoint(i);
             if (pt.getDistance() > kTouchSlop) continue;
             Collider* a = partOf(*e0, pt.m_index0);
             Collider* b = partOf(*e1, pt.m_index1);
             if (a->serial_ > b->serial_) std::swap(a, b);
-            const Pair key{a->serial_, b->serial_};
-            if (now.count(key)) continue;
-            now.emplace(key, PairInfo{a->weak_from_this(), b->weak_from_this(), a->trigger || b->trigger});
+            found_.push_back({Pair{a->serial_, b->serial_}, PairInfo{a->weak_from_this(), b->weak_from_this(),
+                                                                     a, b, a->trigger || b->trigger}});
         }
     }
+    // In pair order (the order the colliders were enabled), each pair once.
+    auto byPair = [](const auto& x, const auto& y) { return x.first < y.first; };
+    std::stable_sort(found_.begin(), found_.end(), byPair);
+    found_.erase(std::unique(found_.begin(), found_.end(),
+                             [](const auto& x, const auto& y) { return x.first == y.first; }),
+                 found_.end());
+    // Merged with the last step's list: a listed pair not found again has ended unless both
+    // its colliders sleep; a pair found and not listed has begun.
     std::vector<PairInfo> exits, enters, begins;
-    for (const auto& [key, info] : overlapping_)
-        if (info.trigger && !now.count(key)) exits.push_back(info);
-    for (const auto& [key, info] : now)
-        if (!overlapping_.count(key)) (info.trigger ? enters : begins).push_back(info);
-    overlapping_ = std::move(now);
+    merged_.clear();
+    auto was = overlapping_.begin();
+    auto is = found_.begin();
+    while (was != overlapping_.end() || is != found_.end()) {
+        if (is == found_.end() || (was != overlapping_.end() && was->first < is->first)) {
+            if (asleep(was->second))
+                merged_.push_back(std::move(*was));
+            else if (was->second.trigger)
+                exits.push_back(std::move(was->second));
+            ++was;
+        } else if (was == overlapping_.end() || is->first < was->first) {
+            (is->second.trigger ? enters : begins).push_back(is->second);
+            merged_.push_back(std::move(*is));
+            ++is;
+        } else {
+            merged_.push_back(std::move(*was));
+            ++was;
+            ++is;
+        }
+    }
+    overlapping_.swap(merged_);
     for (const auto& info : exits) deliver(info, kTriggerExit);
     for (const auto& info : enters) deliver(info, kTriggerEnter);
     for (const auto& info : begins) deliver(info, kCollisionBegin);

@@ -11,6 +11,10 @@
 //   5. contact events (below).
 // Object::place moves the bodies of the placed subtree at once and stops them.
 //
+// Colliders without a dynamic body whose objects did not move (by their pose version) cost
+// nothing in a step: their pose is not read, they sleep in the Bullet world (no bounds update,
+// no test against another sleeper) and their overlaps carry over as they were.
+//
 // Contact events. After each step the overlapping collider pairs are compared with
 // those of the previous step. Each collider pair reports on its own, so an object with
 // two colliders inside one trigger gets two entered calls. Within a step all trigger-left
@@ -125,6 +129,10 @@ private:
     };
     struct PairInfo {
         std::weak_ptr<Component> a, b;
+        // The same colliders, for the step's bookkeeping: a pair leaves the list when either
+        // collider goes, so these are live while it is listed (handlers use a and b).
+        const Collider* ca;
+        const Collider* cb;
         bool trigger;
     };
 
@@ -157,7 +165,12 @@ private:
     std::vector<Vehicle*> vehicles_;
     std::uint64_t nextSerial_ = 1;
     bool dirty_ = false;
-    std::map<Pair, PairInfo> overlapping_;
+    // The overlapping pairs of the last step, sorted by pair. A step looks only at pairs
+    // with a collider that is awake (`found_`, from Bullet's contacts); pairs of two colliders
+    // that both held still stay as they are. `merged_` keeps its memory from step to step.
+    using PairList = std::vector<std::pair<Pair, PairInfo>>;
+    PairList overlapping_, found_, merged_;
+    static bool asleep(const PairInfo& info);
 };
 
 }  // namespace ic

@@ -16,15 +16,17 @@
 
 namespace ic {
 
-std::string shaderSource(bool gles, const char* body) {
+std::string shaderSource(bool gles, const char* body, const std::string& defines) {
     return std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                             : "#version 330 core\n") +
-           body;
+           defines + body;
 }
 
 namespace {
 
-constexpr int kShadowSize = 2048;
+// Shadow map sides: hard edges, filtered edges.
+constexpr int kHardShadowSize = 1024;
+constexpr int kFilteredShadowSize = 2048;
 constexpr int kWaterCells = 48;
 // Beyond this distance from the camera round shapes are drawn with fewer segments.
 constexpr float kFarDetail = 35;
@@ -83,9 +85,22 @@ float sunVisible(vec4 lightPos, float ndl) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = mix(0.0025, 0.0006, ndl);
-    // One linear compare: the sampler blends four depth tests, soft enough edges for
-    // a quarter of the cost of more taps.
+#if SHADOW_TAPS == 4
+    // Four linear compares half a texel apart (each blends four depth tests): an edge
+    // softened over about three texels.
+    vec2 d = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float z = p.z - bias;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z)));
+#elif SHADOW_TAPS == 1
+    // One linear compare: the sampler blends four depth tests, which keeps the stair steps
+    // of the smaller map off the edges.
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
+    return 1.0;
+#endif
 }
 vec3 shade(vec3 albedo, vec3 n, vec4 lightPos) {
     float ndl = max(dot(n, -uSunDir), 0.0);
@@ -129,17 +144,21 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    // The view ray through each corner; rays between corners interpolate linearly, so the
+    // matrix work is done three times a frame instead of once a pixel.
+    vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
+    vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -147,9 +166,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec3 d = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 d = normalize(vRay);
     // Below the horizon the world's edge is lost in haze; only looking well down shows ground.
     vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uGround, smoothstep(0.1, 0.6, -d.y));
     float toSun = max(dot(d, -uSunDir), 0.0);
@@ -247,15 +264,16 @@ GLuint compile(GLenum kind, const std::string& source, std::string& error) {
 }
 
 GLuint program(bool gles, std::initializer_list<const char*> vertex,
-               std::initializer_list<const char*> fragment, std::string& error) {
+               std::initializer_list<const char*> fragment, std::string& error,
+               const std::string& defines = {}) {
     auto join = [](std::initializer_list<const char*> parts) {
         std::string out;
         for (const char* p : parts) out += p;
         return out;
     };
-    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(gles, join(vertex).c_str()), error);
+    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(gles, join(vertex).c_str(), defines), error);
     if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(gles, join(fragment).c_str()), error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(gles, join(fragment).c_str(), defines), error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -313,18 +331,115 @@ glm::mat4 localMatrix(const Object& o) {
     return glm::scale(m, o.localScale());
 }
 
+// Uniform locations, looked up once when a program is built.
+struct LitUniforms {
+    GLint viewProj = -1, lightViewProj = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1,
+          cameraPos = -1, fogColor = -1, fog = -1, shadows = -1, shadowMap = -1;
+    // Water only.
+    GLint model = -1, time = -1, waveHeight = -1, waterColor = -1;
+    LitUniforms() = default;
+    explicit LitUniforms(GLuint p)
+        : viewProj(glGetUniformLocation(p, "uViewProj")),
+          lightViewProj(glGetUniformLocation(p, "uLightViewProj")),
+          sunDir(glGetUniformLocation(p, "uSunDir")),
+          sunColor(glGetUniformLocation(p, "uSunColor")),
+          skyAmbient(glGetUniformLocation(p, "uSkyAmbient")),
+          groundAmbient(glGetUniformLocation(p, "uGroundAmbient")),
+          cameraPos(glGetUniformLocation(p, "uCameraPos")),
+          fogColor(glGetUniformLocation(p, "uFogColor")),
+          fog(glGetUniformLocation(p, "uFog")),
+          shadows(glGetUniformLocation(p, "uShadows")),
+          shadowMap(glGetUniformLocation(p, "uShadowMap")),
+          model(glGetUniformLocation(p, "uModel")),
+          time(glGetUniformLocation(p, "uTime")),
+          waveHeight(glGetUniformLocation(p, "uWaveHeight")),
+          waterColor(glGetUniformLocation(p, "uWaterColor")) {}
+};
+
+struct SkyUniforms {
+    GLint invViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDir = -1, sunColor = -1;
+    SkyUniforms() = default;
+    explicit SkyUniforms(GLuint p)
+        : invViewProj(glGetUniformLocation(p, "uInvViewProj")),
+          zenith(glGetUniformLocation(p, "uZenith")),
+          horizon(glGetUniformLocation(p, "uHorizon")),
+          ground(glGetUniformLocation(p, "uGround")),
+          sunDir(glGetUniformLocation(p, "uSunDir")),
+          sunColor(glGetUniformLocation(p, "uSunColor")) {}
+};
+
+// An off-screen framebuffer: colour, and depth when asked for.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+
+    void ensure(int w, int h, int s, bool withDepth) {
+        if (fbo && w == width && h == height && s == samples && (depth != 0) == withDepth) return;
+        release();
+        width = w;
+        height = h;
+        samples = s;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+    }
+    void release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+        width = height = samples = 0;
+    }
+};
+
+// FNV-1a over raw bytes: tells whether the shadow casters of this frame are those of the last.
+std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t h) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
 }  // namespace
+
+RenderQuality RenderQuality::clamped() const {
+    RenderQuality q = *this;
+    q.msaa = msaa >= 4 ? 4 : msaa >= 2 ? 2 : 0;
+    q.shadows = std::clamp(shadows, 0, 2);
+    q.resolutionScale = std::isfinite(resolutionScale) ? std::clamp(resolutionScale, 0.5f, 1.0f) : 1.0f;
+    return q;
+}
 
 struct Renderer::Impl {
     bool gles = false;
+    RenderQuality quality;
     GLuint lit = 0, shadow = 0, sky = 0, water = 0, particle = 0;
+    LitUniforms litU, waterU;
+    SkyUniforms skyU;
+    GLint shadowViewProj = -1, particleViewProj = -1;
     std::array<GpuMesh, kShapeCount> shapes, farShapes;
     GpuMesh grid;
     GLuint instanceBuffer = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleBuffer = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
-    GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
+    int shadowSize = 0;
+    // The map's contents: what was drawn into it, so an unchanged frame keeps it.
+    std::uint64_t shadowKey = 0;
+    bool shadowValid = false;
+    // The 3D frame at the quality's scale and samples, and, when both are on, the resolved
+    // frame at that size. With neither, the 3D frame is drawn straight into the window's
+    // framebuffer (which the UI draws on and screenshots read): no full-screen copy.
+    Target scene, resolved;
+    bool drawn = false;
     int width = 0, height = 0;
 
     // Gathered each frame.
@@ -354,6 +469,100 @@ struct Renderer::Impl {
     glm::mat4 sunRotation{1};
     const Sky* sky_ = nullptr;
     std::vector<float> particleData;
+    std::vector<Instance> scratch;
+    std::vector<std::pair<float, std::uint32_t>> byDistance;
+
+    bool direct() const { return quality.msaa == 0 && quality.resolutionScale >= 1; }
+    GLuint sceneFbo() const { return direct() ? 0 : scene.fbo; }
+    int sceneWidth() const { return direct() ? width : scene.width; }
+    int sceneHeight() const { return direct() ? height : scene.height; }
+
+    // The lit and water programs for the quality's shadow edges.
+    bool buildLitPrograms(std::string& error) {
+        const int taps = quality.shadows == 2 ? 4 : quality.shadows == 1 ? 1 : 0;
+        const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+        GLuint l = program(gles, {kLitVertex}, {kLighting, kLitFragment}, error, defines);
+        if (!l) return false;
+        GLuint w = program(gles, {kWaterVertex}, {kLighting, kWaterFragment}, error, defines);
+        if (!w) {
+            glDeleteProgram(l);
+            return false;
+        }
+        if (lit) glDeleteProgram(lit);
+        if (water) glDeleteProgram(water);
+        lit = l;
+        water = w;
+        litU = LitUniforms(lit);
+        waterU = LitUniforms(water);
+        return true;
+    }
+
+    // The shadow map for the quality: its size (compares are linear at both).
+    bool ensureShadowMap(std::string& error) {
+        const int size = quality.shadows == 2 ? kFilteredShadowSize : kHardShadowSize;
+        if (shadowTexture && size == shadowSize) return true;
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        shadowSize = size;
+        shadowValid = false;
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) error = "the shadow map framebuffer is incomplete";
+        return complete;
+    }
+
+    void ensureTargets(int w, int h) {
+        width = w;
+        height = h;
+        const int sw =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * quality.resolutionScale)));
+        const int sh =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * quality.resolutionScale)));
+        if (direct()) {
+            scene.release();
+            resolved.release();
+            return;
+        }
+        scene.ensure(sw, sh, quality.msaa, true);
+        if (quality.msaa > 0 && (sw != w || sh != h))
+            resolved.ensure(sw, sh, 0, false);
+        else
+            resolved.release();
+    }
+
+    // The 3D frame onto the window's framebuffer: samples resolved, then scaled up.
+    void finishScene() {
+        if (direct()) return;
+        const Target* from = &scene;
+        if (resolved.fbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.fbo);
+            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, resolved.width, resolved.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = &resolved;
+        }
+        const bool sameSize = from->width == width && from->height == height;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, from->width, from->height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          sameSize ? GL_NEAREST : GL_LINEAR);
+    }
 
     void upload(GpuMesh& mesh, const MeshData& data) {
         glGenVertexArrays(1, &mesh.vao);
@@ -431,29 +640,12 @@ struct Renderer::Impl {
         for (const auto& child : o.children()) walk(*child, world);
     }
 
-    void ensureTarget(int w, int h) {
-        if (targetFbo && w == width && h == height) return;
-        if (!targetFbo) {
-            glGenFramebuffers(1, &targetFbo);
-            glGenRenderbuffers(1, &targetColor);
-            glGenRenderbuffers(1, &targetDepth);
-        }
-        width = w;
-        height = h;
-        glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
-    }
-
     // The instances inside a view, per shape, split near and far from `eye`: the software
     // rasteriser spends most of a frame on vertices, so what no view sees is never sent and
-    // what is far gets the coarse meshes. Returns the draw calls.
-    int drawVisible(const std::array<Placed, kShapeCount>& placed, const glm::mat4& viewProj, const Vec3& eye,
-                    std::vector<Instance>& scratch) {
+    // what is far gets the coarse meshes. `nearFirst` orders each batch front to back, so
+    // that the depth test rejects hidden pixels before they are shaded.
+    void cull(const std::array<Placed, kShapeCount>& placed, const glm::mat4& viewProj, const Vec3& eye,
+              bool nearFirst) {
         const Frustum f = frustumOf(viewProj);
         for (std::size_t s = 0; s < placed.size(); ++s) {
             visible[s].clear();
@@ -465,12 +657,38 @@ struct Renderer::Impl {
                 const bool far = glm::distance(centre, eye) - p.radii[i] > kFarDetail;
                 (far ? visibleFar : visible)[s].push_back(p.instances[i]);
             }
+            if (!nearFirst) continue;
+            for (auto* batch : {&visible[s], &visibleFar[s]}) sortNearFirst(*batch, eye);
         }
-        return drawBatches(visible, shapes, scratch) + drawBatches(visibleFar, farShapes, scratch);
     }
 
+    void sortNearFirst(std::vector<Instance>& batch, const Vec3& eye) {
+        if (batch.size() < 2) return;
+        byDistance.clear();
+        for (std::uint32_t i = 0; i < batch.size(); ++i)
+            byDistance.emplace_back(glm::distance(Vec3(batch[i].model[3]), eye), i);
+        std::sort(byDistance.begin(), byDistance.end());
+        scratch.clear();
+        for (const auto& [d, i] : byDistance) scratch.push_back(batch[i]);
+        batch.swap(scratch);
+    }
+
+    std::uint64_t culledKey(const glm::mat4& lightViewProj) const {
+        std::uint64_t h = hashBytes(&lightViewProj, sizeof lightViewProj, 1469598103934665603ull);
+        for (const auto* batches : {&visible, &visibleFar})
+            for (const auto& b : *batches) {
+                const std::size_t n = b.size();
+                h = hashBytes(&n, sizeof n, h);
+                h = hashBytes(b.data(), b.size() * sizeof(Instance), h);
+            }
+        return h;
+    }
+
+    int drawCulled() { return drawBatches(visible, shapes) + drawBatches(visibleFar, farShapes); }
+
     int drawBatches(const std::array<std::vector<Instance>, kShapeCount>& batches,
-                    const std::array<GpuMesh, kShapeCount>& meshes, std::vector<Instance>& all) {
+                    const std::array<GpuMesh, kShapeCount>& meshes) {
+        std::vector<Instance>& all = scratch;
         all.clear();
         for (const auto& b : batches) all.insert(all.end(), b.begin(), b.end());
         if (all.empty()) return 0;
@@ -491,6 +709,47 @@ struct Renderer::Impl {
         glBindVertexArray(0);
         return calls;
     }
+
+    // The sky gradient on a full-screen triangle, for a view.
+    void drawSky(const glm::mat4& viewProj, const Sky& sk, const Vec3& sunDir, const Vec3& sunColor) {
+        glUseProgram(sky);
+        const glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(skyU.zenith, 1, &rgb(sk.zenith)[0]);
+        glUniform3fv(skyU.horizon, 1, &rgb(sk.horizon)[0]);
+        glUniform3fv(skyU.ground, 1, &rgb(sk.ground)[0]);
+        glUniform3fv(skyU.sunDir, 1, &sunDir[0]);
+        glUniform3fv(skyU.sunColor, 1, &sunColor[0]);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    // Fills the shadow map for the first view, unless it already holds these casters.
+    // Returns the draw calls.
+    int drawShadowMap(const glm::mat4& lightViewProj, const Vec3& eye, bool& drawn) {
+        cull(casters, lightViewProj, eye, false);
+        const std::uint64_t key = culledKey(lightViewProj);
+        drawn = !(shadowValid && key == shadowKey);
+        if (!drawn) return 0;
+        shadowKey = key;
+        shadowValid = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        // Front faces culled: the far side of a solid casts, which keeps acne off lit faces.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glUseProgram(shadow);
+        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        const int calls = drawCulled();
+        glCullFace(GL_BACK);
+        return calls;
+    }
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -500,12 +759,14 @@ Renderer::~Renderer() = default;
 bool Renderer::init(bool gles, std::string& error) {
     Impl& r = *impl_;
     r.gles = gles;
-    r.lit = program(gles, {kLitVertex}, {kLighting, kLitFragment}, error);
-    if (r.lit) r.shadow = program(gles, {kShadowVertex}, {kShadowFragment}, error);
+    if (!r.buildLitPrograms(error)) return false;
+    r.shadow = program(gles, {kShadowVertex}, {kShadowFragment}, error);
     if (r.shadow) r.sky = program(gles, {kSkyVertex}, {kSkyFragment}, error);
-    if (r.sky) r.water = program(gles, {kWaterVertex}, {kLighting, kWaterFragment}, error);
-    if (r.water) r.particle = program(gles, {kParticleVertex}, {kParticleFragment}, error);
+    if (r.sky) r.particle = program(gles, {kParticleVertex}, {kParticleFragment}, error);
     if (!r.particle) return false;
+    r.skyU = SkyUniforms(r.sky);
+    r.shadowViewProj = glGetUniformLocation(r.shadow, "uLightViewProj");
+    r.particleViewProj = glGetUniformLocation(r.particle, "uViewProj");
 
     glGenBuffers(1, &r.instanceBuffer);
     for (std::size_t s = 0; s < kShapeCount; ++s) {
@@ -527,31 +788,22 @@ bool Renderer::init(bool gles, std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
-
-    glGenTextures(1, &r.shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &r.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
-    return true;
+    return r.ensureShadowMap(error);
 }
+
+void Renderer::setQuality(const RenderQuality& wanted) {
+    Impl& r = *impl_;
+    const RenderQuality q = wanted.clamped();
+    if (q == r.quality) return;
+    const bool edges = q.shadows != r.quality.shadows;
+    r.quality = q;
+    std::string error;
+    // The sources are those init built: they build again, or the old programs stay.
+    if (edges && r.lit) r.buildLitPrograms(error);
+    if (r.shadowTexture) r.ensureShadowMap(error);
+}
+
+const RenderQuality& Renderer::quality() const { return impl_->quality; }
 
 void Renderer::shutdown() {
     Impl& r = *impl_;
@@ -573,21 +825,19 @@ void Renderer::shutdown() {
     glDeleteBuffers(1, &r.particleBuffer);
     glDeleteFramebuffers(1, &r.shadowFbo);
     glDeleteTextures(1, &r.shadowTexture);
-    glDeleteFramebuffers(1, &r.targetFbo);
-    glDeleteRenderbuffers(1, &r.targetColor);
-    glDeleteRenderbuffers(1, &r.targetDepth);
+    r.scene.release();
+    r.resolved.release();
     r.instanceBuffer = r.emptyVao = r.particleVao = r.particleBuffer = 0;
-    r.shadowFbo = r.shadowTexture = r.targetFbo = r.targetColor = r.targetDepth = 0;
+    r.shadowFbo = r.shadowTexture = 0;
+    r.shadowSize = 0;
 }
-
-std::uint32_t Renderer::targetFramebuffer() const { return impl_->targetFbo; }
 
 void Renderer::drawFrame(Engine& engine, int width, int height) {
     Impl& r = *impl_;
     stats_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
-    r.ensureTarget(width, height);
+    r.ensureTargets(width, height);
     r.gather(engine);
     for (const auto& b : r.opaque) stats_.objects += static_cast<int>(b.instances.size());
     stats_.objects += static_cast<int>(r.translucent.size());
@@ -600,24 +850,27 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     const Vec3 sunDir = glm::normalize(r.sun ? Vec3(r.sunRotation * glm::vec4(kForward, 0))
                                              : Vec3(fromEuler({50, 30, 0}) * kForward));
     const Vec3 sunColor = rgb(sun.color) * sun.intensity;
+    const bool shadowsOn = sun.shadows && r.quality.shadows > 0;
+    const int sceneWidth = r.sceneWidth(), sceneHeight = r.sceneHeight();
+    r.drawn = true;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.targetFbo);
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     auto cameras = camerasToDraw(engine);
-    std::vector<Instance> scratch;
     bool first = true;
     for (const Camera* camera : cameras) {
-        const int vx = static_cast<int>(std::lround(camera->viewportPosition.x * static_cast<float>(width)));
-        const int vy = static_cast<int>(std::lround(camera->viewportPosition.y * static_cast<float>(height)));
-        const int vw =
-            std::max(1, static_cast<int>(std::lround(camera->viewportSize.x * static_cast<float>(width))));
-        const int vh =
-            std::max(1, static_cast<int>(std::lround(camera->viewportSize.y * static_cast<float>(height))));
+        const auto scaled = [](float f, int size) {
+            return static_cast<int>(std::lround(f * static_cast<float>(size)));
+        };
+        const int vx = scaled(camera->viewportPosition.x, sceneWidth);
+        const int vy = scaled(camera->viewportPosition.y, sceneHeight);
+        const int vw = std::max(1, scaled(camera->viewportSize.x, sceneWidth));
+        const int vh = std::max(1, scaled(camera->viewportSize.y, sceneHeight));
         const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
         const glm::mat4 view = camera->view();
         const glm::mat4 proj = camera->projection(aspect);
@@ -626,7 +879,6 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         const Vec3 forward = camera->object().forward();
 
         // The shadow map covers a box around the part of the view nearest the camera.
-        const bool shadows = sun.shadows && first;
         glm::mat4 lightViewProj(1);
         {
             const float reach = std::max(sun.shadowDistance, 1.0f);
@@ -635,7 +887,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             const Vec3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
             glm::mat4 lightView = glm::lookAtLH(Vec3(0), sunDir, up);
             // Snap the centre to whole shadow texels so shadows do not crawl as the camera moves.
-            const float texel = 2 * radius / kShadowSize;
+            const float texel = 2 * radius / static_cast<float>(r.shadowSize);
             glm::vec4 c = lightView * glm::vec4(centre, 1);
             c.x = std::floor(c.x / texel) * texel;
             c.y = std::floor(c.y / texel) * texel;
@@ -643,71 +895,49 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             lightView = glm::lookAtLH(centre - sunDir * (radius * 2), centre, up);
             lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4) * lightView;
         }
-        if (shadows) {
-            glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-            glViewport(0, 0, kShadowSize, kShadowSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LESS);
-            glDisable(GL_BLEND);
-            // Front faces culled: the far side of a solid casts, which keeps acne off lit faces.
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_FRONT);
-            glUseProgram(r.shadow);
-            glUniformMatrix4fv(glGetUniformLocation(r.shadow, "uLightViewProj"), 1, GL_FALSE,
-                               glm::value_ptr(lightViewProj));
-            stats_.drawCalls += r.drawVisible(r.casters, lightViewProj, eye, scratch);
-            glCullFace(GL_BACK);
-            glBindFramebuffer(GL_FRAMEBUFFER, r.targetFbo);
+        if (shadowsOn && first) {
+            stats_.drawCalls += r.drawShadowMap(lightViewProj, eye, stats_.shadowMapDrawn);
+            glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
         }
         first = false;
 
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
 
-        auto lighting = [&](GLuint p) {
+        auto lighting = [&](GLuint p, const LitUniforms& u) {
             glUseProgram(p);
-            glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE,
-                               glm::value_ptr(lightViewProj));
-            glUniform3fv(glGetUniformLocation(p, "uSunDir"), 1, &sunDir[0]);
-            glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, &sunColor[0]);
-            glUniform3fv(glGetUniformLocation(p, "uSkyAmbient"), 1, &rgb(sun.skyAmbient)[0]);
-            glUniform3fv(glGetUniformLocation(p, "uGroundAmbient"), 1, &rgb(sun.groundAmbient)[0]);
-            glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, &eye[0]);
-            glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, &rgb(sky.horizon)[0]);
-            glUniform2f(glGetUniformLocation(p, "uFog"), sky.fogStart,
-                        std::max(sky.fogEnd, sky.fogStart + 0.01f));
-            glUniform1f(glGetUniformLocation(p, "uShadows"), sun.shadows ? 1.0f : 0.0f);
+            glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+            glUniform3fv(u.sunDir, 1, &sunDir[0]);
+            glUniform3fv(u.sunColor, 1, &sunColor[0]);
+            glUniform3fv(u.skyAmbient, 1, &rgb(sun.skyAmbient)[0]);
+            glUniform3fv(u.groundAmbient, 1, &rgb(sun.groundAmbient)[0]);
+            glUniform3fv(u.cameraPos, 1, &eye[0]);
+            glUniform3fv(u.fogColor, 1, &rgb(sky.horizon)[0]);
+            glUniform2f(u.fog, sky.fogStart, std::max(sky.fogEnd, sky.fogStart + 0.01f));
+            glUniform1f(u.shadows, shadowsOn ? 1.0f : 0.0f);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-            glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+            glUniform1i(u.shadowMap, 0);
         };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        lighting(r.lit);
-        stats_.drawCalls += r.drawVisible(r.opaque, viewProj, eye, scratch);
+        glDisable(GL_BLEND);
+        lighting(r.lit, r.litU);
+        r.cull(r.opaque, viewProj, eye, true);
+        stats_.drawCalls += r.drawCulled();
 
         // The sky where nothing was drawn: after the solids, so covered pixels are never shaded.
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glUseProgram(r.sky);
-        const glm::mat4 invViewProj = glm::inverse(viewProj);
-        glUniformMatrix4fv(glGetUniformLocation(r.sky, "uInvViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(invViewProj));
-        glUniform3fv(glGetUniformLocation(r.sky, "uZenith"), 1, &rgb(sky.zenith)[0]);
-        glUniform3fv(glGetUniformLocation(r.sky, "uHorizon"), 1, &rgb(sky.horizon)[0]);
-        glUniform3fv(glGetUniformLocation(r.sky, "uGround"), 1, &rgb(sky.ground)[0]);
-        glUniform3fv(glGetUniformLocation(r.sky, "uSunDir"), 1, &sunDir[0]);
-        glUniform3fv(glGetUniformLocation(r.sky, "uSunColor"), 1, &sunColor[0]);
-        glBindVertexArray(r.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        r.drawSky(viewProj, sky, sunDir, sunColor);
         ++stats_.drawCalls;
         glDepthFunc(GL_LESS);
 
@@ -716,6 +946,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         if (!r.translucent.empty()) {
+            lighting(r.lit, r.litU);
             std::sort(r.translucent.begin(), r.translucent.end(), [&](const auto& a, const auto& b) {
                 return glm::distance(Vec3(a.second.model[3]), eye) >
                        glm::distance(Vec3(b.second.model[3]), eye);
@@ -724,22 +955,20 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             for (const auto& [shape, inst] : r.translucent) {
                 for (auto& v : one) v.clear();
                 one[static_cast<std::size_t>(shape)].push_back(inst);
-                stats_.drawCalls += r.drawBatches(one, r.shapes, scratch);
+                stats_.drawCalls += r.drawBatches(one, r.shapes);
             }
         }
         if (!r.waters.empty()) {
             glDisable(GL_CULL_FACE);
-            lighting(r.water);
+            lighting(r.water, r.waterU);
             const float t = static_cast<float>(engine.time().time());
-            glUniform1f(glGetUniformLocation(r.water, "uTime"), t);
             glBindVertexArray(r.grid.vao);
             for (const auto& w : r.waters) {
-                glUniformMatrix4fv(glGetUniformLocation(r.water, "uModel"), 1, GL_FALSE,
-                                   glm::value_ptr(w.model));
-                glUniform1f(glGetUniformLocation(r.water, "uWaveHeight"), w.water->waveHeight);
-                glUniform1f(glGetUniformLocation(r.water, "uTime"), t * w.water->waveSpeed);
+                glUniformMatrix4fv(r.waterU.model, 1, GL_FALSE, glm::value_ptr(w.model));
+                glUniform1f(r.waterU.waveHeight, w.water->waveHeight);
+                glUniform1f(r.waterU.time, t * w.water->waveSpeed);
                 const Color& c = w.water->color;
-                glUniform4f(glGetUniformLocation(r.water, "uWaterColor"), c.r, c.g, c.b, c.a);
+                glUniform4f(r.waterU.waterColor, c.r, c.g, c.b, c.a);
                 glDrawElements(GL_TRIANGLES, r.grid.count, GL_UNSIGNED_INT, nullptr);
                 ++stats_.drawCalls;
             }
@@ -747,8 +976,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         if (!r.effects.empty()) {
             glDisable(GL_CULL_FACE);
             glUseProgram(r.particle);
-            glUniformMatrix4fv(glGetUniformLocation(r.particle, "uViewProj"), 1, GL_FALSE,
-                               glm::value_ptr(viewProj));
+            glUniformMatrix4fv(r.particleViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
             const Vec3 right = camera->object().right();
             const Vec3 up = camera->object().up();
             glBindVertexArray(r.particleVao);
@@ -785,20 +1013,12 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     if (cameras.empty()) {
         // No camera: the sky alone, seen looking at the horizon.
         glDisable(GL_DEPTH_TEST);
-        glUseProgram(r.sky);
         const glm::mat4 viewProj =
-            glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height),
-                                  0.3f, 1000.0f) *
+            glm::perspectiveLH_NO(glm::radians(60.0f),
+                                  static_cast<float>(sceneWidth) / static_cast<float>(sceneHeight), 0.3f,
+                                  1000.0f) *
             glm::lookAtLH(Vec3(0), kForward, kUp);
-        const glm::mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(glGetUniformLocation(r.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(glGetUniformLocation(r.sky, "uZenith"), 1, &rgb(sky.zenith)[0]);
-        glUniform3fv(glGetUniformLocation(r.sky, "uHorizon"), 1, &rgb(sky.horizon)[0]);
-        glUniform3fv(glGetUniformLocation(r.sky, "uGround"), 1, &rgb(sky.ground)[0]);
-        glUniform3fv(glGetUniformLocation(r.sky, "uSunDir"), 1, &sunDir[0]);
-        glUniform3fv(glGetUniformLocation(r.sky, "uSunColor"), 1, &sunColor[0]);
-        glBindVertexArray(r.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        r.drawSky(viewProj, sky, sunDir, sunColor);
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
@@ -806,25 +1026,33 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    r.finishScene();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
 }
 
-void Renderer::present(int windowWidth, int windowHeight) {
-    const Impl& r = *impl_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.targetFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, r.width, r.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+void Renderer::drawBackdrop(int width, int height, const Color& color) {
+    Impl& r = *impl_;
+    stats_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    r.ensureTargets(width, height);
+    r.drawn = true;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 bool Renderer::readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     const Impl& r = *impl_;
-    if (!r.targetFbo) return false;
+    if (!r.drawn) return false;
     width = r.width;
     height = r.height;
     std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.targetFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

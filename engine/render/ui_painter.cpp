@@ -73,6 +73,11 @@ const UiPainter::Texture& UiPainter::texture(Engine& engine, const std::string& 
     return t;
 }
 
+std::optional<Color> UiPainter::prepare(const Engine& engine, Vec2 screen) {
+    list_.update(engine, Canvas::forScreen(screen));
+    return list_.backdrop();
+}
+
 void UiPainter::draw(Engine& engine, Vec2 screen) {
     const Canvas canvas = Canvas::forScreen(screen);
     ImDrawList* list = ImGui::GetBackgroundDrawList();
@@ -113,19 +118,23 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
     };
     const Focus* focus = engine.service<Focus>();
     const Button* focused = focus ? focus->focused(canvas) : nullptr;
-    forEachWidget(engine, canvas, [&](const Widget& w, const UiRect& rect) {
+    for (const UiDrawList::Item& item : list_.shown()) {
+        const UiRect& rect = item.rect;
         const auto [a, b] = toScreen(rect);
-        if (const auto* image = dynamic_cast<const Image*>(&w)) {
+        if (item.kind == WidgetKind::Image) {
+            const auto* image = static_cast<const Image*>(item.widget);
+            if (image->color.a <= 0) continue;
             if (!image->file.empty()) {
                 const Texture& t = texture(engine, image->file, image->object().path());
                 if (!t.failed) {
                     list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(t.id)), a, b,
                                    ImVec2(0, 0), ImVec2(1, 1), packed(image->color));
-                    return;
+                    continue;
                 }
             }
             list->AddRectFilled(a, b, packed(image->color));
-        } else if (const auto* button = dynamic_cast<const Button*>(&w)) {
+        } else if (item.kind == WidgetKind::Button) {
+            const auto* button = static_cast<const Button*>(item.widget);
             const float rounding = std::min(8 * canvas.scale, (b.y - a.y) * 0.3f);
             const float fade = button->interactable ? 1.0f : 0.45f;
             const Color face = button->held ? shaded(button->color, 0.65f) : button->color;
@@ -154,10 +163,11 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
             label.a *= fade;
             text(button->label, size, label, Label::Align::Center, ImVec2(a.x + nudge.x, a.y + nudge.y),
                  ImVec2(b.x + nudge.x, b.y + nudge.y));
-        } else if (const auto* label = dynamic_cast<const Label*>(&w)) {
+        } else if (item.kind == WidgetKind::Label) {
+            const auto* label = static_cast<const Label*>(item.widget);
             text(label->text, label->fontSize, label->color, label->align, a, b);
         }
-    });
+    }
 }
 
 void UiPainter::shutdown() {

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/math.hpp"
 #include "engine/render/font_metrics.hpp"
+#include "engine/ui/ui_layout.hpp"
 
 struct ImFont;
 
@@ -24,7 +26,11 @@ public:
 
     // Adds the font to the ImGui atlas (before its first frame). False with a reason.
     bool loadFont(const std::filesystem::path& ttf, std::string& error);
-    // Draws every active widget for a screen of `screen` points (the ImGui display size).
+    // Brings the draw list up to date for a screen of `screen` points (the ImGui display
+    // size), before the 3D frame: the colour of an opaque panel covering the whole screen,
+    // when there is one, so that nothing behind it is drawn.
+    std::optional<Color> prepare(const Engine& engine, Vec2 screen);
+    // Draws the widgets that show (in front of that panel), as prepare() left them.
     void draw(Engine& engine, Vec2 screen);
     // Frees image textures while the GL context is current.
     void shutdown();
@@ -36,6 +42,7 @@ private:
     };
     const Texture& texture(Engine& engine, const std::string& file, const std::string& widget);
 
+    UiDrawList list_;
     ImFont* font_ = nullptr;
     std::map<std::string, Texture, std::less<>> textures_;
 };

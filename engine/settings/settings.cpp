@@ -31,7 +31,7 @@ constexpr std::string_view kDefaults = R"json({
     "window": {"width": 1280, "height": 720, "fullscreen": false},
     "audio": {"master_volume": 1.0},
     "input": {"steering": "buttons"},
-    "render": {"msaa": 4, "shadows": 2, "resolution_scale": 1.0},
+    "render": {"api": "gl33", "msaa": 0, "shadows": 1, "resolution_scale": 1.0},
     "time": {"fixed_step": 0.02, "max_steps_per_frame": 8},
     "links": {
         "privacy_policy": "https://ironconvoy.example/privacy",
@@ -215,6 +215,7 @@ std::optional<std::string> choiceOutOfRange(std::string_view name, const json& v
     if (name == "render.resolution_scale") return between(0.5, 1);
     if (name == "render.msaa") return oneOf({0, 2, 4});
     if (name == "render.shadows") return oneOf({0, 1, 2});
+    if (name == "render.api") return oneOf({"gl33", "gles3"});
     if (name == "input.steering") return oneOf({"buttons", "wheel"});
     return std::nullopt;
 }

@@ -63,7 +63,90 @@ void walk(const Object& o, const UiRect& parentRect,
     for (const Object* k : kids) walk(*k, rect, fn);
 }
 
+WidgetKind kindOf(const Widget& w) {
+    if (dynamic_cast<const Image*>(&w)) return WidgetKind::Image;
+    if (dynamic_cast<const Button*>(&w)) return WidgetKind::Button;
+    if (dynamic_cast<const Label*>(&w)) return WidgetKind::Label;
+    if (dynamic_cast<const ModalLayer*>(&w)) return WidgetKind::ModalLayer;
+    return WidgetKind::Other;
+}
+
+// The same walk as `walk`, flattened: each widget with the index of the one whose rectangle
+// holds it. Only live widgets: one that is not live is never kept, so it cannot be destroyed
+// unseen while the list holds it.
+template <class Fn>
+void flatten(const Object& o, int parentItem, int& next, const Fn& fn) {
+    if (!o.activeInHierarchy()) return;
+    int holder = parentItem;
+    bool placed = false;
+    for (const auto& c : o.components()) {
+        const auto* w = dynamic_cast<const Widget*>(c.get());
+        if (!w || !w->live()) continue;
+        fn(*w, parentItem);
+        if (!placed) holder = next, placed = true;
+        ++next;
+    }
+    std::vector<const Object*> kids;
+    kids.reserve(o.children().size());
+    for (const auto& k : o.children()) kids.push_back(k.get());
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](auto* a, auto* b) { return drawOrder(*a) < drawOrder(*b); });
+    for (const Object* k : kids) flatten(*k, holder, next, fn);
+}
+
 }  // namespace
+
+bool UiDrawList::stale() const {
+    if (generation_ != Widget::liveGeneration()) return true;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Widget& w = *items_[i].widget;
+        if (w.order != sources_[i].order || w.object().parent() != sources_[i].parent) return true;
+    }
+    return false;
+}
+
+bool UiDrawList::update(const Engine& engine, const Canvas& canvas) {
+    const bool rebuild = engine_ != &engine || stale();
+    if (rebuild) {
+        engine_ = &engine;
+        generation_ = Widget::liveGeneration();
+        items_.clear();
+        sources_.clear();
+        std::vector<const Object*> roots;
+        for (const auto& r : engine.roots()) roots.push_back(r.get());
+        std::stable_sort(roots.begin(), roots.end(),
+                         [](auto* a, auto* b) { return drawOrder(*a) < drawOrder(*b); });
+        int next = 0;
+        for (const Object* r : roots)
+            flatten(*r, -1, next, [&](const Widget& w, int parentItem) {
+                items_.push_back({&w, kindOf(w), {}});
+                sources_.push_back({w.object().parent(), w.order, parentItem});
+            });
+    }
+    const UiRect screen{{0, 0}, canvas.size};
+    firstShown_ = 0;
+    backdrop_.reset();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const int holder = sources_[i].parentItem;
+        items_[i].rect =
+            place(*items_[i].widget, holder < 0 ? screen : items_[static_cast<std::size_t>(holder)].rect);
+        if (items_[i].kind != WidgetKind::Image) continue;
+        const auto& image = static_cast<const Image&>(*items_[i].widget);
+        const UiRect& r = items_[i].rect;
+        if (image.file.empty() && image.color.a >= 1 && r.min.x <= 0 && r.min.y <= 0 &&
+            r.max.x >= screen.max.x && r.max.y >= screen.max.y) {
+            firstShown_ = i + 1;
+            backdrop_ = image.color;
+        }
+    }
+    return rebuild;
+}
+
+std::span<const UiDrawList::Item> UiDrawList::shown() const {
+    return std::span<const Item>(items_).subspan(firstShown_);
+}
+
+std::optional<Color> UiDrawList::backdrop() const { return backdrop_; }
 
 UiRect widgetRect(const Widget& widget, const Canvas& canvas) {
     UiRect parent{{0, 0}, canvas.size};

@@ -12,6 +12,10 @@ void Widget::describe(Describe<Widget>& d) {
     d.field("order", &Widget::order).field("stretch", &Widget::stretch);
 }
 
+void Widget::onEnable() { ++liveGeneration_; }
+
+void Widget::onDisable() { ++liveGeneration_; }
+
 void FieldCodec<WiredCall>::read(WiredCall& v, const Json& j, ReadContext& ctx) {
     if (!j.is_object() || !j.contains("target") || !j.contains("type") || !j.contains("op"))
         throw FieldError(

@@ -27,7 +27,16 @@ public:
     // Draw order among siblings: higher is in front.
     std::int32_t order = 0;
 
+    void onEnable() override;
+    void onDisable() override;
+    // Changes whenever any widget goes live or stops being live (activation does both), so
+    // a kept draw list knows when to look at the scene again.
+    static std::uint64_t liveGeneration() { return liveGeneration_; }
+
     static void describe(Describe<Widget>& d);
+
+private:
+    static inline std::uint64_t liveGeneration_ = 0;
 };
 
 // One call a button makes: an operation of a component, with an optional integer.

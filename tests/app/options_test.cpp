@@ -23,6 +23,14 @@ TEST(Options, ScreenshotAndBenchmarkOptionsAreRead) {
     o = parse({"--bench-frames", "300"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->benchFrames, 300);
+    // The script sets up the moment, then the frames of what it left are timed.
+    o = parse({"--script", "strike.con", "--bench-frames", "600"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->script, "strike.con");
+    EXPECT_EQ(o->benchFrames, 600);
+    o = parse({"--render-api", "gles3"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->renderApi, "gles3");
 }
 
 TEST(Options, BadCombinationsAndValuesAreRefusedWithTheReason) {
@@ -36,13 +44,16 @@ TEST(Options, BadCombinationsAndValuesAreRefusedWithTheReason) {
         {{"--screenshot", "a.png", "--at", "-1"}, "--at needs a number of seconds (0 or more), got '-1'"},
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--bench-frames", "0"}, "--bench-frames needs a whole number above 0, got '0'"},
+        {{"--render-api", "vulkan"}, "--render-api needs gl33 or gles3, got 'vulkan'"},
+        {{"--render-api"}, "--render-api needs a value"},
         {{"--bench-frames", "12x"}, "--bench-frames needs a whole number above 0, got '12x'"},
         {{"--headless", "--console", "--screenshot", "a.png"},
          "--screenshot needs the game window, not --headless"},
         {{"--headless", "--console", "--bench-frames", "5"},
          "--bench-frames needs the game window, not --headless"},
         {{"--script", "s.con", "--screenshot", "a.png"},
-         "--screenshot and --bench-frames run on their own, without --script or --console"},
+         "--screenshot runs on its own, without --script or --console"},
+        {{"--console", "--bench-frames", "5"}, "--bench-frames goes with --script FILE, not --console"},
         {{"--screenshot", "a.png", "--bench-frames", "5"},
          "--screenshot and --bench-frames cannot be used together"},
     };

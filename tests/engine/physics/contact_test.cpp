@@ -112,6 +112,34 @@ TEST_F(Contacts, HandlerMaySpawnAndDeactivateDuringDelivery) {
     EXPECT_NE(h.engine.findPath("Spawned"), nullptr);
 }
 
+// Colliders that hold still sleep in the world and their overlaps carry over: nothing is
+// reported again while they stay, and a move after a long still spell is seen at once.
+TEST_F(Contacts, StillCollidersKeepTheirOverlapAndAMoveAfterwardsIsSeen) {
+    make("Zone", {0, 0, 0}, [&](Object& o) {
+        box(o, {2, 2, 2}, true);
+        logger(o);
+    });
+    Object& crate = make("Crate", {0, 0, 0}, [&](Object& o) {
+        box(o, {1, 1, 1});
+        logger(o);
+    });
+    steps(60);
+    EXPECT_EQ(events, (Events{"Zone enter Crate", "Crate enter Zone"}));
+    events.clear();
+    crate.setPosition({10, 0, 0});
+    steps(1);
+    EXPECT_EQ(events, (Events{"Zone exit Crate", "Crate exit Zone"}));
+    events.clear();
+    steps(60);
+    crate.setPosition({0.5f, 0, 0});
+    steps(1);
+    EXPECT_EQ(events, (Events{"Zone enter Crate", "Crate enter Zone"}));
+    // A ray still finds the sleeping crate where it was left.
+    const auto hit = world.rayCast({0.5f, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &crate);
+}
+
 TEST_F(Contacts, EachColliderPairReportsOnItsOwn) {
     make("Zone", {0, 0, 0}, [&](Object& o) {
         box(o, {3, 3, 3}, true);

@@ -1,15 +1,25 @@
 # Runs the game in a window under Xvfb (Mesa's software renderer), takes a picture of
 # the render test scene and checks known pixels of it loosely.
-#   cmake -DGAME=... -DPROBE=... -DSOURCE=... -DWORK=... -DMODE=option|script -P screenshot_check.cmake
+#   cmake -DGAME=... -DPROBE=... -DSOURCE=... -DWORK=... -DMODE=option|script|gles3|quality -P screenshot_check.cmake
 # The script mode runs render_shot.con in the window, which takes the picture with the
-# console's `screenshot` (into the work folder, where the game runs).
+# console's `screenshot` (into the work folder, where the game runs). The gles3 mode takes it
+# through an OpenGL ES 3 context, the quality mode with 4 samples, filtered shadows and the 3D
+# frame at three quarters of the window's size; both must show the same scene.
 include("${CMAKE_CURRENT_LIST_DIR}/window_env.cmake")
 set(shot "${WORK}/shot.png")
 set(common --content "${SOURCE}/tests/content" --profile "${WORK}/profile" --scene RenderTest)
+set(api "render: OpenGL [1-9]")
 if(MODE STREQUAL "script")
   set(run --script "${SOURCE}/tests/engine/render/render_shot.con")
 else()
   set(run --screenshot "${shot}" --at 0.5)
+endif()
+if(MODE STREQUAL "gles3")
+  list(APPEND run --render-api gles3)
+  set(api "render: OpenGL ES 3")
+elseif(MODE STREQUAL "quality")
+  file(WRITE "${WORK}/quality.json" [[{"render": {"msaa": 4, "shadows": 2, "resolution_scale": 0.75}}]])
+  list(APPEND run --settings "${WORK}/quality.json")
 endif()
 execute_process(
   COMMAND xvfb-run -a -s "-screen 0 1280x720x24" "${GAME}" ${common} ${run}
@@ -17,6 +27,9 @@ execute_process(
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE log)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the game exited with ${code}\n--- output:\n${out}--- log:\n${log}")
+endif()
+if(NOT log MATCHES "${api}")
+  message(FATAL_ERROR "the log does not name the API as '${api}...':\n${log}")
 endif()
 execute_process(
   COMMAND "${PROBE}" "${shot}"
