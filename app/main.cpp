@@ -9,6 +9,7 @@
 
 #include "app/game_loop.hpp"
 #include "app/options.hpp"
+#include "app/render_settings.hpp"
 #include "app/window.hpp"
 #include "bench/physics_workload.hpp"
 #include "engine/anim/anim_commands.hpp"
@@ -26,6 +27,7 @@
 #include "engine/physics/physics_commands.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/render_commands.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/store/store.hpp"
 #include "engine/store/store_commands.hpp"
@@ -144,7 +146,8 @@ int run(const app::Options& options) {
     }
 
     // The player's choices take effect when they change (the settings panel, F11): the sound
-    // device's volume and, in real play, full screen. Recorded runs keep their window size.
+    // device's volume, the renderer's quality and, in real play, full screen. Recorded runs
+    // keep their window size.
     const bool recordingRun = !options.screenshot.empty() || options.benchFrames > 0;
     std::optional<std::uint64_t> applied;
     auto applySettings = [&] {
@@ -153,6 +156,14 @@ int run(const app::Options& options) {
         audio.setPlayerVolume(static_cast<float>(settings.getNumber("audio.master_volume").value_or(1)));
         if (window && !recordingRun)
             window->setFullscreen(settings.getBool("window.fullscreen").value_or(false));
+        if (auto* renderer = engine.service<Renderer>()) {
+            app::RenderSettings chosen;
+            std::string why;
+            if (app::readRenderSettings(settings, chosen, why))
+                renderer->setQuality(chosen.quality);
+            else
+                engine.log().error("settings: " + why);
+        }
     };
     if (window) {
         window->onFullscreenKey([&] {

@@ -4,8 +4,10 @@
 
 #include "engine/console/console.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/field.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/font_metrics.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/focus.hpp"
 #include "engine/ui/ui_check.hpp"
 #include "engine/ui/widgets.hpp"
@@ -17,6 +19,12 @@ void addRenderCommands(Console& console, Engine& engine, ScreenshotWriter screen
         if (!w.empty()) throw ConsoleError("usage: camera");
         const Camera* shown = shownCamera(engine);
         return shown ? shown->object().path() : std::string("none");
+    });
+    console.addQuery("render-quality", [&engine](const Console::Args& w) {
+        if (!w.empty()) throw ConsoleError("usage: render-quality");
+        const RenderQuality& q = engine.require<Renderer>().quality();
+        return "msaa " + std::to_string(q.msaa) + " shadows " + std::to_string(q.shadows) + " scale " +
+               formatFloat(q.resolutionScale);
     });
     console.addAction("screenshot", [screenshot = std::move(screenshot)](const Console::Args& w) {
         if (w.size() != 1) throw ConsoleError("usage: screenshot FILE");

@@ -1,6 +1,7 @@
 #pragma once
 // Console words of the renderer:
 //   camera           the path of the camera that shows full screen, or `none` (headless too)
+//   render-quality   the renderer's quality now: `msaa N shadows N scale X` (game window only)
 //   screenshot FILE  writes the frame just drawn as a PNG (game window only)
 //   focus MOVE       a keyboard or gamepad menu move: up, down, left, right, press, back
 //   focused          the path of the focused button, or `none`
