@@ -30,6 +30,9 @@ constexpr int kFilteredShadowSize = 2048;
 constexpr int kWaterCells = 48;
 // Beyond this distance from the camera round shapes are drawn with fewer segments.
 constexpr float kFarDetail = 35;
+// Opaque solids wider than this (the ground, terrain slabs) are drawn after the rest: they lie
+// under nearly everything, so drawn first they would be shaded and then covered.
+constexpr float kBackdropRadius = 60;
 
 // Per instance: model matrix, colour, emissive.
 struct Instance {
@@ -457,7 +460,7 @@ struct Renderer::Impl {
         }
     };
     std::array<Placed, kShapeCount> opaque, casters;
-    std::array<std::vector<Instance>, kShapeCount> visible, visibleFar;
+    std::array<std::vector<Instance>, kShapeCount> visible, visibleFar, visibleWide, visibleWideFar;
     std::vector<std::pair<Shape, Instance>> translucent;
     struct WaterSurface {
         glm::mat4 model;
@@ -648,17 +651,20 @@ struct Renderer::Impl {
               bool nearFirst) {
         const Frustum f = frustumOf(viewProj);
         for (std::size_t s = 0; s < placed.size(); ++s) {
-            visible[s].clear();
-            visibleFar[s].clear();
+            for (auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
+                (*batches)[s].clear();
             const Placed& p = placed[s];
             for (std::size_t i = 0; i < p.instances.size(); ++i) {
                 const Vec3 centre(p.instances[i].model[3]);
                 if (!sphereInside(f, centre, p.radii[i])) continue;
                 const bool far = glm::distance(centre, eye) - p.radii[i] > kFarDetail;
-                (far ? visibleFar : visible)[s].push_back(p.instances[i]);
+                const bool wide = p.radii[i] > kBackdropRadius;
+                auto& batches = wide ? (far ? visibleWideFar : visibleWide) : (far ? visibleFar : visible);
+                batches[s].push_back(p.instances[i]);
             }
             if (!nearFirst) continue;
-            for (auto* batch : {&visible[s], &visibleFar[s]}) sortNearFirst(*batch, eye);
+            for (auto* batch : {&visible[s], &visibleFar[s], &visibleWide[s], &visibleWideFar[s]})
+                sortNearFirst(*batch, eye);
         }
     }
 
@@ -675,7 +681,7 @@ struct Renderer::Impl {
 
     std::uint64_t culledKey(const glm::mat4& lightViewProj) const {
         std::uint64_t h = hashBytes(&lightViewProj, sizeof lightViewProj, 1469598103934665603ull);
-        for (const auto* batches : {&visible, &visibleFar})
+        for (const auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
             for (const auto& b : *batches) {
                 const std::size_t n = b.size();
                 h = hashBytes(&n, sizeof n, h);
@@ -684,7 +690,10 @@ struct Renderer::Impl {
         return h;
     }
 
-    int drawCulled() { return drawBatches(visible, shapes) + drawBatches(visibleFar, farShapes); }
+    int drawCulled() {
+        return drawBatches(visible, shapes) + drawBatches(visibleFar, farShapes) +
+               drawBatches(visibleWide, shapes) + drawBatches(visibleWideFar, farShapes);
+    }
 
     int drawBatches(const std::array<std::vector<Instance>, kShapeCount>& batches,
                     const std::array<GpuMesh, kShapeCount>& meshes) {
