@@ -690,9 +690,12 @@ struct Renderer::Impl {
         return h;
     }
 
-    int drawCulled() {
-        return drawBatches(visible, shapes) + drawBatches(visibleFar, farShapes) +
-               drawBatches(visibleWide, shapes) + drawBatches(visibleWideFar, farShapes);
+    // `coarse`: the few-segment meshes near by as well (shadows, whose softened edges do not
+    // show the facets).
+    int drawCulled(bool coarse = false) {
+        const auto& nearShapes = coarse ? farShapes : shapes;
+        return drawBatches(visible, nearShapes) + drawBatches(visibleFar, farShapes) +
+               drawBatches(visibleWide, nearShapes) + drawBatches(visibleWideFar, farShapes);
     }
 
     int drawBatches(const std::array<std::vector<Instance>, kShapeCount>& batches,
@@ -755,7 +758,7 @@ struct Renderer::Impl {
         glCullFace(GL_FRONT);
         glUseProgram(shadow);
         glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        const int calls = drawCulled();
+        const int calls = drawCulled(true);
         glCullFace(GL_BACK);
         return calls;
     }
