@@ -175,5 +175,52 @@ TEST_F(Bodies, HeightFieldCarriesABodyAtItsHeight) {
     EXPECT_NEAR(hit->point.y, 2, 1e-3);
 }
 
+// Straight-down and straight-up rays are answered from the height field's grid; a ray leaning by a
+// micrometre over 1 m goes through Bullet. Both must find the same surface, cell diagonals included,
+// on a field moved and scaled off the origin, with a box standing on it taking the nearer hit.
+TEST_F(RayCasts, VerticalRaysMeetTheHeightFieldAsBulletDoes) {
+    constexpr int kSide = 7;
+    Object& hill = make("Hill", {3, 1, -2}, [&](Object& o) {
+        o.setLocalScale({1, 2, 1});
+        auto c = std::make_shared<Collider>();
+        c->shape = ColliderShape::HeightField;
+        c->rows = c->columns = kSide;
+        c->cellSize = 1.5f;
+        for (int i = 0; i < kSide * kSide; ++i)
+            c->heights.push_back(static_cast<float>((i * 7919) % 13) * 0.4f);
+        o.attach(c);
+    });
+    make("Crate", {4.2f, 16, -1.1f}, [&](Object& o) { box(o, {1, 1, 1}); });
+    steps(1);
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Off the cell edges, where either triangle may answer with its own normal.
+        const Vec3 at(3 - 5.4917f + 11 * ((i * 37) % 400) / 401.0f, 30,
+                      -2 - 5.4863f + 11 * ((i * 91) % 400) / 401.0f);
+        for (float dy : {-1.0f, 1.0f}) {
+            const Vec3 from = dy < 0 ? at : Vec3(at.x, -20, at.z);
+            const auto grid = world.rayCast(from, {0, dy, 0}, 60);
+            const auto bullet = world.rayCast(from, {1e-6f, dy, 0}, 60);
+            ASSERT_EQ(grid.has_value(), bullet.has_value())
+                << "at " << at.x << ", " << at.z << " going " << dy;
+            if (!grid) continue;
+            ++hits;
+            EXPECT_EQ(grid->object, bullet->object);
+            EXPECT_NEAR(grid->distance, bullet->distance, 2e-3) << "at " << at.x << ", " << at.z;
+            EXPECT_NEAR(grid->normal.x, bullet->normal.x, 1e-3);
+            EXPECT_NEAR(grid->normal.y, bullet->normal.y, 1e-3);
+            EXPECT_NEAR(grid->normal.z, bullet->normal.z, 1e-3);
+        }
+    }
+    EXPECT_GT(hits, 400);
+    // The ground's layer and the ignored object count for grid rays as for the others.
+    const Vec3 open(0, 30, -4);
+    ASSERT_TRUE(world.rayCast(open, {0, -1, 0}, 60));
+    EXPECT_FALSE(world.rayCast(open, {0, -1, 0}, 60, 1u << 5));
+    EXPECT_FALSE(world.rayCast(open, {0, -1, 0}, 60, kDefaultRayMask, &hill));
+    hill.setLayer(kIgnoreRaysLayer);
+    EXPECT_FALSE(world.rayCast(open, {0, -1, 0}, 60));
+}
+
 }  // namespace
 }  // namespace ic::test
