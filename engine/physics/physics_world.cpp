@@ -129,6 +129,106 @@ struct PhysicsRayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+namespace {
+
+// Where a ray from `from` to `to` (local to a box or sphere) first enters it, as a fraction of the
+// ray, with the local normal there. False when it misses or starts inside (Bullet answers those).
+bool enterBox(const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+              btVector3& normal) {
+    const btVector3 d = to - from;
+    float enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        float t0 = (-half[i] - from[i]) / d[i], t1 = (half[i] - from[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    normal.setZero();
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    fraction = enter;
+    return true;
+}
+
+bool enterSphere(float radius, const btVector3& from, const btVector3& to, float& fraction,
+                 btVector3& normal) {
+    const btVector3 d = to - from;
+    const float a = d.length2(), b = from.dot(d), c = from.length2() - radius * radius;
+    if (c <= 0 || a == 0) return false;
+    const float disc = b * b - a * c;
+    if (disc < 0) return false;
+    const float t = (-b - std::sqrt(disc)) / a;
+    if (!(t > 0 && t < 1)) return false;
+    fraction = t;
+    normal = (from + d * t) / radius;
+    return true;
+}
+
+}  // namespace
+
+// The broadphase walk of a ray cast. Standalone boxes and spheres are met in closed form (Bullet's
+// general convex cast costs a hundred times as much, and snap passes cast many rays into them);
+// everything else goes to Bullet's test for one object.
+struct PhysicsRayQuery : btBroadphaseRayCallback {
+    PhysicsRayCallback& result;
+    btTransform fromT, toT;
+
+    PhysicsRayQuery(PhysicsRayCallback& r, const btVector3& from, const btVector3& to) : result(r) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const auto* e = static_cast<PhysicsWorld::Entry*>(o->getUserPointer());
+        const btCollisionShape* shape = o->getCollisionShape();
+        const int type = shape->getShapeType();
+        if (!e->owner && (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE)) {
+            const btTransform& t = o->getWorldTransform();
+            const btVector3 from = t.invXform(fromT.getOrigin()), to = t.invXform(toT.getOrigin());
+            const auto* box = type == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(shape) : nullptr;
+            const float radius = box ? 0 : static_cast<const btSphereShape*>(shape)->getRadius();
+            const btVector3 half = box ? box->getHalfExtentsWithMargin() : btVector3(0, 0, 0);
+            const bool inside = box ? from.x() >= -half.x() && from.x() <= half.x() &&
+                                          from.y() >= -half.y() && from.y() <= half.y() &&
+                                          from.z() >= -half.z() && from.z() <= half.z()
+                                    : from.length2() <= radius * radius;
+            if (!inside) {
+                float fraction = 0;
+                btVector3 normal;
+                const bool met = box ? enterBox(half, from, to, fraction, normal)
+                                     : enterSphere(radius, from, to, fraction, normal);
+                if (met && fraction < result.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult hit(o, nullptr, normal, fraction);
+                    result.addSingleResult(hit, false);
+                }
+                return true;
+            }
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result);
+        return true;
+    }
+};
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
@@ -653,7 +753,8 @@ std::optional<RayHit> PhysicsWorld::rayCast(const Vec3& origin, const Vec3& dire
         cb.mask = layerMask;
         cb.ignore = ignore;
         cb.gridDone = vertical;
-        world_->rayTest(from, to, cb);
+        PhysicsRayQuery query(cb, from, to);
+        world_->getBroadphase()->rayTest(from, to, query);
         if (cb.collider) {
             found = cb.collider;
             normal = cb.normal;

@@ -122,6 +122,7 @@ public:
 private:
     friend struct PhysicsPairFilter;
     friend struct PhysicsRayCallback;
+    friend struct PhysicsRayQuery;
     struct Entry;
     struct Pair {
         std::uint64_t a, b;  // collider serials, a < b
