@@ -497,7 +497,9 @@ void PhysicsWorld::rebuild(Entry& e) {
     e.parts.clear();
     e.colliders.clear();
     for (Collider* c : colliders_) {
-        if (c->trigger || c->staticOnly() || owningBody(*c) != &b) continue;
+        // Only colliders below the body can be its parts (the walk up is cheaper than owningBody).
+        if (c->trigger || c->staticOnly() || !c->object().isDescendantOf(self) || owningBody(*c) != &b)
+            continue;
         auto part = c->makeShape();
         if (!part) continue;
         Vec3 offset = c->center * worldScale(c->object());
