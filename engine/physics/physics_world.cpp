@@ -176,7 +176,7 @@ bool enterSphere(float radius, const btVector3& from, const btVector3& to, float
 }  // namespace
 
 // The broadphase walk of a ray cast. Standalone boxes and spheres are met in closed form (Bullet's
-// general convex cast costs a hundred times as much, and snap passes cast many rays into them);
+// general convex cast is an iterative search, and road-snap passes cast many rays into them);
 // everything else goes to Bullet's test for one object.
 struct PhysicsRayQuery : btBroadphaseRayCallback {
     PhysicsRayCallback& result;
