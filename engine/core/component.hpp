@@ -83,6 +83,7 @@ private:
     bool startQueued_ = false;
     bool destroyPending_ = false;
     int sequenceCount_ = 0;
+    mutable int invokeCount_ = 0;  // its delayed calls still waiting (at least): none means nothing to cancel
     int listSlots_[3] = {-1, -1, -1};  // index in each of the engine's hook lists
 };
 

@@ -646,9 +646,14 @@ void Engine::invoke(Component& owner, std::string_view name, double delay) {
     }
     const double due = time_.time_ + delay - std::abs(delay) * kFloatRounding;  // as for waits
     invokes_.push_back({owner.weak_from_this(), op, due, time_.frameCount_, invokeOrder_++});
+    ++owner.invokeCount_;
 }
 
 void Engine::cancelInvokes(const Component& owner) {
+    // Most components destroyed have nothing waiting; a scan per destroyed component made
+    // destroying many of them quadratic.
+    if (owner.invokeCount_ == 0) return;
+    owner.invokeCount_ = 0;
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
                                   [&](const DelayedCall& d) {
                                       auto o = d.owner.lock();
@@ -664,6 +669,8 @@ void Engine::runDelayedCalls() {
     });
     due.assign(std::make_move_iterator(keep), std::make_move_iterator(invokes_.end()));
     invokes_.erase(keep, invokes_.end());
+    for (auto& d : due)
+        if (auto owner = d.owner.lock(); owner && owner->invokeCount_ > 0) --owner->invokeCount_;
     std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });

@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.hpp"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -37,7 +38,53 @@ struct PhysicsWorld::Entry {
     bool dynamic = false;
     bool inWorld = false;
     bool dirty = false;
+    // A standalone solid height field of fieldColumns x fieldRows: vertical rays read its grid.
+    bool gridRays = false;
+    int fieldColumns = 0, fieldRows = 0;
 };
+
+namespace {
+
+bool unrotated(const btCollisionObject& o) {
+    return o.getWorldTransform().getBasis() == btMatrix3x3::getIdentity();
+}
+
+// A vertical ray through a height field in the field's own frame, from p going dy (+1 or -1):
+// the height where it crosses the cell it falls in, with each cell split as Bullet splits it (along
+// the diagonal from (x, z + 1) to (x + 1, z)). Hits strictly between the origin and reach, as
+// Bullet's triangle test takes them; reach and normal (facing the origin) are updated on a hit.
+bool verticalFieldHit(const btHeightfieldTerrainShape& hf, int columns, int rows, const btVector3& p,
+                      float dy, float& reach, btVector3& normal) {
+    const btVector3& scale = hf.getLocalScaling();
+    const float fx = p.x() / scale.x() + (columns - 1) * 0.5f;
+    const float fz = p.z() / scale.z() + (rows - 1) * 0.5f;
+    if (!(fx >= 0 && fx <= columns - 1 && fz >= 0 && fz <= rows - 1)) return false;
+    const int ix = std::min(static_cast<int>(fx), columns - 2);
+    const int iz = std::min(static_cast<int>(fz), rows - 2);
+    btVector3 v00, v10, v01, v11;
+    hf.getVertex(ix, iz, v00);
+    hf.getVertex(ix + 1, iz, v10);
+    hf.getVertex(ix, iz + 1, v01);
+    hf.getVertex(ix + 1, iz + 1, v11);
+    const float u = (p.x() - v00.x()) / (v10.x() - v00.x());
+    const float w = (p.z() - v00.z()) / (v01.z() - v00.z());
+    float h;
+    btVector3 n;
+    if (u + w <= 1) {
+        h = v00.y() + u * (v10.y() - v00.y()) + w * (v01.y() - v00.y());
+        n = (v01 - v00).cross(v10 - v00);
+    } else {
+        h = v11.y() + (1 - u) * (v01.y() - v11.y()) + (1 - w) * (v10.y() - v11.y());
+        n = (v10 - v11).cross(v01 - v11);
+    }
+    const float t = (h - p.y()) * dy;
+    if (!(t > 0 && t < reach)) return false;
+    reach = t;
+    normal = dy > 0 ? -n : n;
+    return true;
+}
+
+}  // namespace
 
 struct PhysicsPairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -56,13 +103,14 @@ struct PhysicsRayCallback : btCollisionWorld::RayResultCallback {
     const PhysicsWorld* world;
     std::uint32_t mask;
     const Object* ignore;
+    bool gridDone = false;  // unrotated grid-ray height fields were answered already
     Collider* collider = nullptr;
     btVector3 normal;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* e = static_cast<PhysicsWorld::Entry*>(
-            static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        return e && !e->trigger &&
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* e = static_cast<PhysicsWorld::Entry*>(o->getUserPointer());
+        return e && !e->trigger && !(gridDone && e->gridRays && unrotated(*o)) &&
                !(ignore && e->object->isDescendantOf(*ignore) && e->colliders.size() == 1);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -78,6 +126,106 @@ struct PhysicsRayCallback : btCollisionWorld::RayResultCallback {
                      ? r.m_hitNormalLocal
                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
+    }
+};
+
+namespace {
+
+// Where a ray from `from` to `to` (local to a box or sphere) first enters it, as a fraction of the
+// ray, with the local normal there. False when it misses or starts inside (Bullet answers those).
+bool enterBox(const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+              btVector3& normal) {
+    const btVector3 d = to - from;
+    float enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        float t0 = (-half[i] - from[i]) / d[i], t1 = (half[i] - from[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    normal.setZero();
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    fraction = enter;
+    return true;
+}
+
+bool enterSphere(float radius, const btVector3& from, const btVector3& to, float& fraction,
+                 btVector3& normal) {
+    const btVector3 d = to - from;
+    const float a = d.length2(), b = from.dot(d), c = from.length2() - radius * radius;
+    if (c <= 0 || a == 0) return false;
+    const float disc = b * b - a * c;
+    if (disc < 0) return false;
+    const float t = (-b - std::sqrt(disc)) / a;
+    if (!(t > 0 && t < 1)) return false;
+    fraction = t;
+    normal = (from + d * t) / radius;
+    return true;
+}
+
+}  // namespace
+
+// The broadphase walk of a ray cast. Standalone boxes and spheres are met in closed form (Bullet's
+// general convex cast is an iterative search, and road-snap passes cast many rays into them);
+// everything else goes to Bullet's test for one object.
+struct PhysicsRayQuery : btBroadphaseRayCallback {
+    PhysicsRayCallback& result;
+    btTransform fromT, toT;
+
+    PhysicsRayQuery(PhysicsRayCallback& r, const btVector3& from, const btVector3& to) : result(r) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const auto* e = static_cast<PhysicsWorld::Entry*>(o->getUserPointer());
+        const btCollisionShape* shape = o->getCollisionShape();
+        const int type = shape->getShapeType();
+        if (!e->owner && (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE)) {
+            const btTransform& t = o->getWorldTransform();
+            const btVector3 from = t.invXform(fromT.getOrigin()), to = t.invXform(toT.getOrigin());
+            const auto* box = type == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(shape) : nullptr;
+            const float radius = box ? 0 : static_cast<const btSphereShape*>(shape)->getRadius();
+            const btVector3 half = box ? box->getHalfExtentsWithMargin() : btVector3(0, 0, 0);
+            const bool inside = box ? from.x() >= -half.x() && from.x() <= half.x() &&
+                                          from.y() >= -half.y() && from.y() <= half.y() &&
+                                          from.z() >= -half.z() && from.z() <= half.z()
+                                    : from.length2() <= radius * radius;
+            if (!inside) {
+                float fraction = 0;
+                btVector3 normal;
+                const bool met = box ? enterBox(half, from, to, fraction, normal)
+                                     : enterSphere(radius, from, to, fraction, normal);
+                if (met && fraction < result.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult hit(o, nullptr, normal, fraction);
+                    result.addSingleResult(hit, false);
+                }
+                return true;
+            }
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result);
+        return true;
     }
 };
 
@@ -163,6 +311,7 @@ void PhysicsWorld::addToWorld(Entry& e) {
     if (e.owner && e.colliders.empty()) return;
     world_->addRigidBody(e.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (e.dynamic) e.rigid->setGravity(toBt(gravity_));
+    if (e.gridRays) fields_.push_back(&e);
     // Awake for its first step, so that what it overlaps is found.
     if (!e.owner) e.rigid->forceActivationState(ACTIVE_TAG);
     e.asleep = false;
@@ -173,6 +322,7 @@ void PhysicsWorld::addToWorld(Entry& e) {
 void PhysicsWorld::removeFromWorld(Entry& e) {
     if (!e.inWorld) return;
     world_->removeRigidBody(e.rigid.get());
+    if (e.gridRays) std::erase(fields_, &e);
     e.inWorld = false;
 }
 
@@ -184,6 +334,11 @@ PhysicsWorld::Entry& PhysicsWorld::standalone(Collider& c) {
     e->colliders = {&c};
     e->shape = c.makeShape();
     if (!e->shape) e->shape = std::make_unique<btSphereShape>(0);
+    if (!c.trigger && e->shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+        e->gridRays = true;
+        e->fieldColumns = c.columns;
+        e->fieldRows = c.rows;
+    }
     e->offset = c.center * worldScale(c.object());
     if (c.shape == ColliderShape::HeightField) e->offset.y += c.heightOffset();
     e->rigid = std::make_unique<btRigidBody>(0, nullptr, e->shape.get());
@@ -342,7 +497,9 @@ void PhysicsWorld::rebuild(Entry& e) {
     e.parts.clear();
     e.colliders.clear();
     for (Collider* c : colliders_) {
-        if (c->trigger || c->staticOnly() || owningBody(*c) != &b) continue;
+        // Only colliders below the body can be its parts (the walk up is cheaper than owningBody).
+        if (c->trigger || c->staticOnly() || !c->object().isDescendantOf(self) || owningBody(*c) != &b)
+            continue;
         auto part = c->makeShape();
         if (!part) continue;
         Vec3 offset = c->center * worldScale(c->object());
@@ -569,20 +726,50 @@ std::optional<RayHit> PhysicsWorld::rayCast(const Vec3& origin, const Vec3& dire
     if (!(len > 1e-6f) || !(maxDistance > 0)) return std::nullopt;
     rebuildDirty();
     const Vec3 dir = direction / len;
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + dir * maxDistance);
-    PhysicsRayCallback cb;
-    cb.world = this;
-    cb.mask = layerMask;
-    cb.ignore = ignore;
-    world_->rayTest(from, to, cb);
-    if (!cb.collider) return std::nullopt;
+    // Straight up or down, unrotated height fields are read from their grids (the snap passes of
+    // waypoint traffic cast thousands of these a step); Bullet answers for the rest, over no
+    // further than the nearest grid hit.
+    float reach = maxDistance;
+    Collider* found = nullptr;
+    btVector3 normal;
+    const bool vertical = dir.x == 0 && dir.z == 0;
+    int gridFields = 0;
+    if (vertical) {
+        for (Entry* f : fields_) {
+            if (!unrotated(*f->rigid)) continue;
+            ++gridFields;
+            Collider* c = f->colliders.front();
+            const int layer = c->object().layer();
+            if (!(layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u))) continue;
+            if (ignore && c->object().isDescendantOf(*ignore)) continue;
+            const btVector3 local = f->rigid->getWorldTransform().invXform(toBt(origin));
+            const auto& hf = static_cast<const btHeightfieldTerrainShape&>(*f->shape);
+            if (verticalFieldHit(hf, f->fieldColumns, f->fieldRows, local, dir.y, reach, normal)) found = c;
+        }
+    }
+    if (world_->getNumCollisionObjects() > gridFields) {
+        const btVector3 from = toBt(origin);
+        const btVector3 to = toBt(origin + dir * reach);
+        PhysicsRayCallback cb;
+        cb.world = this;
+        cb.mask = layerMask;
+        cb.ignore = ignore;
+        cb.gridDone = vertical;
+        PhysicsRayQuery query(cb, from, to);
+        world_->getBroadphase()->rayTest(from, to, query);
+        if (cb.collider) {
+            found = cb.collider;
+            normal = cb.normal;
+            reach *= cb.m_closestHitFraction;
+        }
+    }
+    if (!found) return std::nullopt;
     RayHit hit;
-    hit.collider = cb.collider;
-    hit.object = &cb.collider->object();
-    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.collider = found;
+    hit.object = &found->object();
+    hit.distance = reach;
     hit.point = origin + dir * hit.distance;
-    hit.normal = glm::normalize(fromBt(cb.normal));
+    hit.normal = glm::normalize(fromBt(normal));
     return hit;
 }
 

@@ -122,6 +122,7 @@ public:
 private:
     friend struct PhysicsPairFilter;
     friend struct PhysicsRayCallback;
+    friend struct PhysicsRayQuery;
     struct Entry;
     struct Pair {
         std::uint64_t a, b;  // collider serials, a < b
@@ -163,6 +164,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;  // one Bullet body each
     std::map<PhysicsBody*, Entry*> bodies_;
     std::vector<Vehicle*> vehicles_;
+    std::vector<Entry*> fields_;  // height fields in the world that answer vertical rays from their grid
     std::uint64_t nextSerial_ = 1;
     bool dirty_ = false;
     // The overlapping pairs of the last step, sorted by pair. A step looks only at pairs

@@ -150,5 +150,29 @@ TEST(DelayedCalls, CancellingDropsOnlyThatComponentsCalls) {
     EXPECT_THAT(test::only(h.take(), "Poke"), ElementsAre("Calls/Tie:Poke"));
 }
 
+// A component's calls that have fired or were cancelled must not hide the ones it still has
+// waiting from a later cancel, nor keep new ones from firing.
+TEST(DelayedCalls, CancellingAfterSomeFiredDropsTheRest) {
+    Harness h;
+    ASSERT_TRUE(h.load("Clock")) << h.error;
+    auto& early = h.get<Probe>("Calls/Early");
+    early.schedule();
+    early.delay = 0.5f;
+    early.schedule();
+    h.take();
+    h.frames(1, 0.2);
+    EXPECT_THAT(test::only(h.take(), "Early:Poke"), ElementsAre("Calls/Early:Poke"));
+    early.cancelInvokes();
+    h.frames(2, 0.5);
+    EXPECT_THAT(test::only(h.take(), "Early:Poke"), IsEmpty());
+    EXPECT_EQ(h.engine.delayedCallCount(), 0u);
+    early.schedule();
+    early.schedule();
+    early.cancelInvokes();
+    early.schedule();
+    h.frames(2, 0.5);
+    EXPECT_THAT(test::only(h.take(), "Early:Poke"), ElementsAre("Calls/Early:Poke"));
+}
+
 }  // namespace
 }  // namespace ic

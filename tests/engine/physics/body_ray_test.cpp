@@ -175,5 +175,110 @@ TEST_F(Bodies, HeightFieldCarriesABodyAtItsHeight) {
     EXPECT_NEAR(hit->point.y, 2, 1e-3);
 }
 
+// Straight-down and straight-up rays are answered from the height field's grid; a ray leaning by a
+// micrometre over 1 m goes through Bullet. Both must find the same surface, cell diagonals included,
+// on a field moved and scaled off the origin, with a box standing on it taking the nearer hit.
+TEST_F(RayCasts, VerticalRaysMeetTheHeightFieldAsBulletDoes) {
+    constexpr int kSide = 7;
+    Object& hill = make("Hill", {3, 1, -2}, [&](Object& o) {
+        o.setLocalScale({1, 2, 1});
+        auto c = std::make_shared<Collider>();
+        c->shape = ColliderShape::HeightField;
+        c->rows = c->columns = kSide;
+        c->cellSize = 1.5f;
+        for (int i = 0; i < kSide * kSide; ++i)
+            c->heights.push_back(static_cast<float>((i * 7919) % 13) * 0.4f);
+        o.attach(c);
+    });
+    make("Crate", {4.2f, 16, -1.1f}, [&](Object& o) { box(o, {1, 1, 1}); });
+    steps(1);
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Off the cell edges, where either triangle may answer with its own normal.
+        const Vec3 at(3 - 5.4917f + 11 * ((i * 37) % 400) / 401.0f, 30,
+                      -2 - 5.4863f + 11 * ((i * 91) % 400) / 401.0f);
+        for (float dy : {-1.0f, 1.0f}) {
+            const Vec3 from = dy < 0 ? at : Vec3(at.x, -20, at.z);
+            const auto grid = world.rayCast(from, {0, dy, 0}, 60);
+            const auto bullet = world.rayCast(from, {1e-6f, dy, 0}, 60);
+            ASSERT_EQ(grid.has_value(), bullet.has_value())
+                << "at " << at.x << ", " << at.z << " going " << dy;
+            if (!grid) continue;
+            ++hits;
+            EXPECT_EQ(grid->object, bullet->object);
+            EXPECT_NEAR(grid->distance, bullet->distance, 2e-3) << "at " << at.x << ", " << at.z;
+            EXPECT_NEAR(grid->normal.x, bullet->normal.x, 1e-3);
+            EXPECT_NEAR(grid->normal.y, bullet->normal.y, 1e-3);
+            EXPECT_NEAR(grid->normal.z, bullet->normal.z, 1e-3);
+        }
+    }
+    EXPECT_GT(hits, 400);
+    // The ground's layer and the ignored object count for grid rays as for the others.
+    const Vec3 open(0, 30, -4);
+    ASSERT_TRUE(world.rayCast(open, {0, -1, 0}, 60));
+    EXPECT_FALSE(world.rayCast(open, {0, -1, 0}, 60, 1u << 5));
+    EXPECT_FALSE(world.rayCast(open, {0, -1, 0}, 60, kDefaultRayMask, &hill));
+    hill.setLayer(kIgnoreRaysLayer);
+    EXPECT_FALSE(world.rayCast(open, {0, -1, 0}, 60));
+}
+
+// Rays into standalone boxes and spheres are answered in closed form; the same shapes on a
+// kinematic body go through Bullet's convex cast. Both must hit and miss alike; the closed form
+// lands on the surface with its true normal (Bullet's cast stops a few centimetres short at most,
+// and its normals near an edge lean towards the next face). Rays from inside go to Bullet.
+TEST_F(RayCasts, BoxesAndSpheresMeetRaysAsABodysShapesDo) {
+    const Vec3 standalone(0, 0, 0), onBody(100, 0, 0);
+    const Vec3 half(1, 0.5f, 1.5f), ballAt(0, 0.5f, 4);
+    Object* crate = nullptr;
+    for (const Vec3& base : {standalone, onBody}) {
+        const bool kinematic = base == onBody;
+        Object& o = make("Box", base, [&](Object& o) {
+            o.setEulerAngles({20, 40, 10});
+            box(o, half * 2.0f);
+            if (kinematic) body(o, 1, true);
+        });
+        if (!kinematic) crate = &o;
+        make("Ball", base + ballAt, [&](Object& o) {
+            auto c = std::make_shared<Collider>();
+            c->shape = ColliderShape::Sphere;
+            c->radius = 1;
+            o.attach(c);
+            if (kinematic) body(o, 1, true);
+        });
+    }
+    steps(1);
+    const Quat toBox = glm::inverse(crate->rotation());
+    int hits = 0;
+    for (int i = 0; i < 300; ++i) {
+        const float a = 0.37f * i, b = 0.11f * i;
+        const bool inside = i % 10 == 0;
+        const Vec3 from =
+            inside ? Vec3(0.2f, 0.1f, -0.3f) : Vec3(8 * std::cos(a), 3 * std::sin(b), 2 + 8 * std::sin(a));
+        const Vec3 aim(1.5f * std::sin(1.3f * i), 0.8f * std::cos(0.7f * i), 2 + 3.5f * std::sin(0.9f * i));
+        const Vec3 dir = aim - from;
+        const auto mine = world.rayCast(standalone + from, dir, 20);
+        const auto bullet = world.rayCast(onBody + from, dir, 20);
+        ASSERT_EQ(mine.has_value(), bullet.has_value()) << "ray " << i;
+        if (!mine) continue;
+        ++hits;
+        ASSERT_EQ(mine->object->name(), bullet->object->name()) << "ray " << i;
+        EXPECT_NEAR(mine->distance, bullet->distance, 0.1) << "ray " << i;
+        if (inside) continue;
+        if (mine->object == crate) {
+            const Vec3 p = toBox * mine->point;
+            const Vec3 q = glm::abs(p) / half;
+            const int face = q.x >= q.y && q.x >= q.z ? 0 : (q.y >= q.z ? 1 : 2);
+            EXPECT_NEAR(q[face], 1, 1e-3) << "ray " << i;
+            Vec3 n(0);
+            n[face] = p[face] > 0 ? 1.0f : -1.0f;
+            EXPECT_LT(glm::length(mine->normal - crate->rotation() * n), 1e-3) << "ray " << i;
+        } else {
+            EXPECT_NEAR(glm::length(mine->point - ballAt), 1, 1e-3) << "ray " << i;
+            EXPECT_LT(glm::length(mine->normal - (mine->point - ballAt)), 1e-3) << "ray " << i;
+        }
+    }
+    EXPECT_GT(hits, 100);
+}
+
 }  // namespace
 }  // namespace ic::test
