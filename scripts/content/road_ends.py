@@ -395,22 +395,18 @@ def free_lines(world, circles, report):
             name = r["name"]
             if entry:
                 t0, m = entry
-                # The portal stands where the mountain is 6 m high over the road's middle.
+                # The portal stands clear of the mountain's slope across its whole opening, and a
+                # concrete tube runs from it into the slope (the foot crosses the road at a slant).
                 mc = (m["position"][0], m["position"][2])
-                rad = m["scale"][0] / 2
-                h = m["scale"][1]
-                base = m["position"][1] - h / 2
-                t = t0
-                while True:
-                    pt = add(centre, out, t)
-                    top = base + h * (1 - dist(pt, mc) / rad)
-                    if top >= 6.5:
-                        break
-                    t += 0.25
-                pos = add(centre, out, t - 1.0)
-                report.append(f"  {name}: tunnel at {num(pos[0])}, {num(pos[1])} into {m['name']}")
+                foot = add(centre, out, t0)
+                slant = math.acos(abs(dot(unit(sub(mc, foot)), out)))
+                back = 5.5 * math.tan(slant) + 0.5
+                pos = add(centre, out, t0 - back)
+                tube = back + 8.3 * math.tan(slant) + 3
+                report.append(f"  {name}: tunnel at {num(pos[0])}, {num(pos[1])} into {m['name']} (slant {math.degrees(slant):.0f} deg)")
                 lines.append(f'            {{"template": "TunnelPortal", "name": "Tunnel{name}", "position": {vec(pos[0], 0, pos[1])}, '
-                             f'"rotation": {vec(0, heading(*out), 0)}}}')
+                             f'"rotation": {vec(0, heading(*out), 0)},\n'
+                             f'             "overrides": {{"Tube": {{"position": {vec(0, 4.2, 0.6 + tube / 2)}, "scale": {vec(16.6, 8.4, tube)}}}}}}}')
             else:
                 circle = next((c for c in circles if dist(c, end) < 12), None)
                 if circle:
