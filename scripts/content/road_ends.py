@@ -33,7 +33,7 @@ TRAFFIC = ROOT / "content/templates/traffic.json"
 
 BACK_LENGTH = 24.0  # road behind the start's first end
 ON_LENGTH = 20.0  # road past the launch point's end, up to the checkpoint
-MINE_CLEARANCE = 2.0
+OVERLAP = 0.01  # how far an extension reaches back into the piece it continues
 
 GENERATED = re.compile(r'"name": "(Fillet\d+|RoadBack|Turnaround|RoadOn|Checkpoint|Tunnel\w+|End\w+)"')
 
@@ -328,11 +328,12 @@ def attack_level_lines(level, report):
         p, e = pe
         out = p.outward(e)
         end = p.ends[e]
-        mid = add(end, out, length / 2)
+        # A centimetre into the piece it continues, so no rounding leaves a seam between them.
+        mid = add(end, out, length / 2 - OVERLAP / 2)
         rot = p.data.get("rotation", [0, 0, 0])[1]
         stripe = "" if p.striped else ', "overrides": {"Stripe": {"active": false}}'
         line = (f'            {{"template": "Road", "name": "{name}", "position": {vec(mid[0], -0.08, mid[1])}, '
-                f'"rotation": {vec(0, rot, 0)}, "scale": {vec(p.width, 0.2, length)},\n'
+                f'"rotation": {vec(0, rot, 0)}, "scale": {vec(p.width, 0.2, length + OVERLAP)},\n'
                 f'             {colour_override(p.colour)}{stripe}}}')
         far = add(end, out, length)
         hits = near(sample_box(mid, out, length, p.width, 7), obs, 0.3)
