@@ -74,11 +74,10 @@ std::vector<Piece> roadPieces(const Object& roads) {
     std::vector<Piece> pieces;
     for (const auto& o : roads.children()) {
         if (finishing(*o)) continue;
-        pieces.push_back(
-            {o.get(),
-             {o->transformPoint({0, 0.5f, -0.5f}), o->transformPoint({0, 0.5f, 0.5f})},
-             glm::distance(o->transformPoint({-0.5f, 0, 0}), o->transformPoint({0.5f, 0, 0})),
-             striped(*o)});
+        pieces.push_back({o.get(),
+                          {o->transformPoint({0, 0.5f, -0.5f}), o->transformPoint({0, 0.5f, 0.5f})},
+                          glm::distance(o->transformPoint({-0.5f, 0, 0}), o->transformPoint({0.5f, 0, 0})),
+                          striped(*o)});
     }
     return pieces;
 }
@@ -87,7 +86,8 @@ std::vector<Piece> roadPieces(const Object& roads) {
 bool overBox(const Object& box, const Vec3& p, float grow = 0) {
     const Vec3 local = box.inverseTransformPoint(p);
     const Vec3 scale = box.localScale();
-    return std::abs(local.x) * scale.x <= 0.5f * scale.x + grow && std::abs(local.z) * scale.z <= 0.5f * scale.z + grow;
+    return std::abs(local.x) * scale.x <= 0.5f * scale.x + grow &&
+           std::abs(local.z) * scale.z <= 0.5f * scale.z + grow;
 }
 
 struct Roads : test::GameWorld {
@@ -105,7 +105,8 @@ struct Roads : test::GameWorld {
 // Switches on one attack level (and off the others) so its colliders are in the world.
 void only(test::GameWorld& world, int level) {
     for (int k = 1; k <= 15; ++k)
-        if (Object* o = world.engine.findPath("Environment/Levels/Level" + std::to_string(k))) o->setActive(k == level);
+        if (Object* o = world.engine.findPath("Environment/Levels/Level" + std::to_string(k)))
+            o->setActive(k == level);
     world.frames(1, 0.02);
 }
 
@@ -192,7 +193,6 @@ TEST_F(RoadJoins, BendsAndBridgesCarryTheRoadOnInEveryMission) {
     }
 }
 
-
 // The two pieces of a bend, as seen from its centre: the unit directions along them and the road's width.
 struct Corner {
     Vec2 centre, a, b;
@@ -243,7 +243,8 @@ TEST_F(RoadJoins, TheInsideOfEveryBendIsFilledToACurve) {
             for (const auto& box : fillet->children()) {
                 SCOPED_TRACE(box->name());
                 EXPECT_EQ(colour(*box), colour(*bend)) << "the filled corner is the road's own colour";
-                EXPECT_NEAR(box->transformPoint({0, 0.5f, 0}).y, c->top, 1e-4) << "at the road's surface height";
+                EXPECT_NEAR(box->transformPoint({0, 0.5f, 0}).y, c->top, 1e-4)
+                    << "at the road's surface height";
                 const Collider* solid = box->get<Collider>();
                 ASSERT_TRUE(solid && !solid->trigger) << "the truck drives on what it sees";
                 // Each top corner is on the road or off its inner edges, near the corner, never
@@ -255,7 +256,8 @@ TEST_F(RoadJoins, TheInsideOfEveryBendIsFilledToACurve) {
                         for (const Piece& p : pieces) onRoad = onRoad || overBox(*p.object, q, 0.01f);
                         if (onRoad) continue;
                         const Vec2 off = flat(q) - c->inner();
-                        EXPECT_GT(glm::dot(off, c->bisector()), -0.01f) << "a box pokes out on the road's far side";
+                        EXPECT_GT(glm::dot(off, c->bisector()), -0.01f)
+                            << "a box pokes out on the road's far side";
                         EXPECT_LT(glm::length(off), 1.5f * c->width) << "a box reaches far from the corner";
                     }
             }
@@ -274,10 +276,12 @@ TEST_F(RoadJoins, TheInsideOfEveryBendIsFilledToACurve) {
                 int narrowing = 0;
                 for (float s = 0; s <= 2 * c->width; s += c->width / 16) {
                     float reach = 0;
-                    while (reach < c->width && inFillet(*fillet, c->inner() + along * s + outward * (reach + 0.02f)))
+                    while (reach < c->width &&
+                           inFillet(*fillet, c->inner() + along * s + outward * (reach + 0.02f)))
                         reach += 0.02f;
                     if (first < 0) first = reach;
-                    EXPECT_LE(reach, last + 0.1f) << "the filled strip widens again " << s << " m along the edge";
+                    EXPECT_LE(reach, last + 0.1f)
+                        << "the filled strip widens again " << s << " m along the edge";
                     if (reach < last - 1e-4f) ++narrowing;
                     last = reach;
                 }
@@ -329,8 +333,10 @@ TEST_F(RoadJoins, EveryMissionsRoadGoesOnBehindTheStartAndEndsAtTheEnemysCheckpo
                         joined = joined || (std::abs(local.x) < 0.01f && std::abs(local.z) <= 0.5f);
                     }
                 }
-                if (glm::distance(flat(end), flat(turnaround->position())) < 0.05f) joined = true, ++atTurnaround;
-                if (glm::distance(flat(end), flat(checkpoint->position())) < 0.05f) joined = true, ++atCheckpoint;
+                if (glm::distance(flat(end), flat(turnaround->position())) < 0.05f)
+                    joined = true, ++atTurnaround;
+                if (glm::distance(flat(end), flat(checkpoint->position())) < 0.05f)
+                    joined = true, ++atCheckpoint;
                 EXPECT_TRUE(joined) << "a road ends in the open at " << end.x << ", " << end.z;
             }
         EXPECT_EQ(atTurnaround, 1);
@@ -350,9 +356,8 @@ TEST_F(RoadJoins, EveryMissionsRoadGoesOnBehindTheStartAndEndsAtTheEnemysCheckpo
             EXPECT_NEAR(hit->point.y, top, 1e-3) << "no road " << d << " m behind the start";
         }
         const Vec3 low = behind(*start, 0) + Vec3(0, 0.5f, 0);
-        const std::optional<RayHit> back =
-            world->physics.rayCast(low, glm::normalize(behind(*start, 1) - behind(*start, 0)), 80, kDefaultRayMask,
-                                   world->trucks);
+        const std::optional<RayHit> back = world->physics.rayCast(
+            low, glm::normalize(behind(*start, 1) - behind(*start, 0)), 80, kDefaultRayMask, world->trucks);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->object, barrier) << "backing up from the start meets " << back->object->path();
 
@@ -372,8 +377,8 @@ TEST_F(RoadJoins, EveryMissionsRoadGoesOnBehindTheStartAndEndsAtTheEnemysCheckpo
         const std::optional<RayHit> ahead =
             world->physics.rayCast(lp + Vec3(0, 1, 0), dir, 60, kDefaultRayMask, world->trucks);
         ASSERT_TRUE(ahead);
-        EXPECT_EQ(ahead->object, checkpoint->child("Boom")) << "past the launch point the road meets "
-                                                            << ahead->object->path();
+        EXPECT_EQ(ahead->object, checkpoint->child("Boom"))
+            << "past the launch point the road meets " << ahead->object->path();
         for (const auto& target : targets->children())
             EXPECT_GT(glm::distance(flat(target->position()), flat(lp)), glm::length(flat(toCheckpoint)) + 5)
                 << target->name() << " stands before the checkpoint";
