@@ -368,19 +368,31 @@ def free_lines(world, circles, report):
     roads = [r for r in next(c for c in world["children"] if c.get("name") == "Roads")["children"] if not ours(r)]
     edge = next(c for c in world["children"] if c.get("name") == "Edge")["children"]
     mountains = [m for m in edge if m["name"].startswith("Mountain")]
-    lines = []
+    bridge = next(c for c in world["children"] if c.get("name") == "Bridge")
+    deck = next(c for c in bridge["children"] if c["name"] == "Deck")
+    # Each road and the bridge as a rectangle: centre, direction, length, width.
+    strips = []
     for r in roads:
         asphalt = next(c for c in r["children"] if c["name"] == "Asphalt")
         a = math.radians(r["rotation"][1])
-        d = (math.sin(a), math.cos(a))
-        length = asphalt["scale"][2]
-        width = asphalt["scale"][0]
-        centre = (r["position"][0], r["position"][2])
+        strips.append(((r["position"][0], r["position"][2]), (math.sin(a), math.cos(a)), asphalt["scale"][2],
+                       asphalt["scale"][0]))
+    deck_centre = (bridge["position"][0] + deck["position"][0], bridge["position"][2] + deck["position"][2])
+    strips.append((deck_centre, (1.0, 0.0), deck["scale"][0], deck["scale"][2]))
+
+    def on_strip(pt, strip, grow):
+        c, d, length, width = strip
+        rel = sub(pt, c)
+        return abs(dot(rel, d)) <= length / 2 + grow and abs(dot(rel, (d[1], -d[0]))) <= width / 2 + grow
+
+    lines = []
+    for r, strip in zip(roads, strips):
+        centre, d, length, _ = strip
         for sgn in (1, -1):
             out = (d[0] * sgn, d[1] * sgn)
             end = add(centre, out, length / 2)
-            if math.hypot(*end) < 200:
-                continue  # ends at a junction in the middle of the map
+            if any(on_strip(end, other, 1) for other in strips if other is not strip):
+                continue  # meets another road or the bridge
             # Where the road's middle first meets a mountain's foot, coming from the map's middle.
             entry = None
             for m in mountains:
