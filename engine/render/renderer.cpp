@@ -13,6 +13,8 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/primitives.hpp"
+#include "engine/render/terrain.hpp"
+#include "engine/render/terrain_drawer.hpp"
 
 namespace ic {
 
@@ -468,6 +470,7 @@ struct Renderer::Impl {
     };
     std::vector<WaterSurface> waters;
     std::vector<const ParticleEffect*> effects;
+    TerrainDrawer terrain;
     const Sun* sun = nullptr;
     glm::mat4 sunRotation{1};
     const Sky* sky_ = nullptr;
@@ -611,6 +614,7 @@ struct Renderer::Impl {
         translucent.clear();
         waters.clear();
         effects.clear();
+        terrain.clear();
         sun = nullptr;
         sky_ = nullptr;
         for (const auto& root : engine.roots()) walk(*root, glm::mat4(1));
@@ -632,6 +636,8 @@ struct Renderer::Impl {
                 if (mesh->castShadows && mesh->color.a > 0.5f) casters[s].add(inst, radius);
             } else if (const auto* w = dynamic_cast<const Water*>(c.get())) {
                 waters.push_back({world, w});
+            } else if (const auto* t = dynamic_cast<const Terrain*>(c.get())) {
+                terrain.add(*t, world);
             } else if (const auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
                 if (!p->particles().empty()) effects.push_back(p);
             } else if (const auto* s = dynamic_cast<const Sun*>(c.get())) {
@@ -831,6 +837,7 @@ void Renderer::shutdown() {
     for (auto& m : r.shapes) freeMesh(m);
     for (auto& m : r.farShapes) freeMesh(m);
     freeMesh(r.grid);
+    r.terrain.release();
     glDeleteBuffers(1, &r.instanceBuffer);
     glDeleteVertexArrays(1, &r.emptyVao);
     glDeleteVertexArrays(1, &r.particleVao);
@@ -944,6 +951,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         lighting(r.lit, r.litU);
         r.cull(r.opaque, viewProj, eye, true);
         stats_.drawCalls += r.drawCulled();
+        stats_.drawCalls += r.terrain.draw(viewProj);
 
         // The sky where nothing was drawn: after the solids, so covered pixels are never shaded.
         glDepthFunc(GL_LEQUAL);
