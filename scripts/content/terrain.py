@@ -331,6 +331,91 @@ def slope_of(ground):
     return hex_mix(ground, "#6e5c42", 0.45)
 
 
+GENERATED = re.compile(r'"name": "(ExtraFir|Undergrowth|Pool|PoolReeds)\d+"')
+SWAMP_GROUND = "#4a4a2c"
+
+
+def near_roads(rng, obs, count, lo, hi, clear):
+    """`count` points lo..hi metres beside the level's roads, each `clear` metres off everything."""
+    roads = [o for o in obs if "/Roads/" in o.what and o.hz > 6]
+    out, tries = [], 0
+    while len(out) < count and tries < count * 60:
+        tries += 1
+        r = rng.choice(roads)
+        side = rng.choice((-1, 1))
+        u = side * (r.hx + rng.uniform(lo, hi))
+        v = rng.uniform(-r.hz, r.hz)
+        ax, az = yaw_matrix(r.yaw)
+        x, z = r.x + u * ax[0] + v * az[0], r.z + u * ax[1] + v * az[1]
+        if clearance(x, z, obs)[0] < clear or any(math.hypot(x - px, z - pz) < 4 for px, pz in out):
+            continue
+        out.append((x, z))
+    return out
+
+
+def item(indent, template, name, x, z, yaw, scale=None):
+    tail = f', "scale": [{fmt(scale[0])}, {fmt(scale[1])}, {fmt(scale[2])}]' if scale else ""
+    return (f'{indent}{{"template": "{template}", "name": "{name}", "position": [{fmt(x)}, 0, {fmt(z)}], '
+            f'"rotation": [0, {fmt(yaw)}, 0]{tail}}},\n')
+
+
+def theme_scenery(lines, start, end, level, obs):
+    """The forest's dense dark conifers and undergrowth, the swamp's reeds, dead trees and pools: its
+    existing trees and bushes swapped for themed ones, more added beside the roads. Returns new lines."""
+    body = lines[start:end]
+    # The children list: from the line after '"children": [' to the line before its ']', as objects.
+    first = next(k for k, l in enumerate(body) if l.strip() == '"children": [') + 1
+    last = max(k for k, l in enumerate(body) if l.strip() == "]")
+    children, k = [], first
+    while k < last:
+        text, k = block(body, k)
+        if not GENERATED.search(text):
+            children.append(text.rstrip().rstrip(",") + ",\n")
+    if level == "AttackLevel3":
+        # Trees whose parts are overridden keep their own template.
+        children = [c if "overrides" in c else
+                    re.sub(r'"template": "TreeLeafy",(\s*)"name": "TreeLeafy', r'"template": "TreeFir",\1"name": "TreeFir', c)
+                    for c in children]
+    if level == "AttackLevel7":
+        def swamp(c):
+            c = re.sub(r'"template": "Bush",(\s*)"name": "Bush', r'"template": "ReedClump",\1"name": "Reeds', c)
+            m = re.search(r'"template": "TreeLeafy",(\s*)"name": "TreeLeafy(\d+)"', c)
+            if m and int(m.group(2)) % 2 == 0:
+                # Every other leafy tree dies: one line, without the leafy tree's crown overrides.
+                node = json.loads(c.strip().rstrip(","))
+                p, k = node["position"], node.get("scale", [1, 1, 1])
+                lead = re.match(r"^(\s*)", c).group(1)
+                c = item(lead, "DeadTree", f"DeadTree{m.group(2)}", p[0], p[2], node.get("rotation", [0, 0, 0])[1], k)
+                c = c.replace(f"[{fmt(p[0])}, 0, ", f"[{fmt(p[0])}, {fmt(p[1])}, ")
+            return c
+        children = [swamp(c) for c in children]
+    indent = re.match(r"^(\s*)", children[0]).group(1)
+    rng = random.Random("themes/" + level)
+    added = []
+    if level == "AttackLevel3":
+        for n, (x, z) in enumerate(near_roads(rng, obs, 90, 6, 60, 5), 1):
+            k = rng.uniform(0.85, 1.35)
+            added.append(item(indent, "TreeFir", f"ExtraFir{n}", x, z, rng.uniform(0, 360), (k, k, k)))
+        for n, (x, z) in enumerate(near_roads(rng, obs, 70, 5, 40, 4), 1):
+            added.append(item(indent, "Undergrowth", f"Undergrowth{n}", x, z, rng.uniform(0, 360)))
+    if level == "AttackLevel7":
+        pools = near_roads(rng, obs, 14, 14, 55, 10)
+        for n, (x, z) in enumerate(pools, 1):
+            w, d = rng.uniform(5, 9), rng.uniform(4, 7)
+            added.append(item(indent, "SwampPool", f"Pool{n}", x, z, rng.uniform(0, 180), (w, 1, d)))
+        n = 0
+        for x, z in pools:
+            for _ in range(3):
+                a, r = rng.uniform(0, 2 * math.pi), rng.uniform(4.5, 6.5)
+                n += 1
+                added.append(item(indent, "ReedClump", f"PoolReeds{n}", x + math.cos(a) * r, z + math.sin(a) * r,
+                                  rng.uniform(0, 360)))
+    children += added
+    children[-1] = children[-1].rstrip().rstrip(",") + "\n"
+    text = "".join(children)
+    return lines[:start] + body[:first] + text.splitlines(keepends=True) + body[last:] + lines[end:]
+
+
 def main():
     sources_file = ROOT / "scripts" / "content" / "terrain_sources.json"
     sources = json.loads(sources_file.read_text()) if sources_file.exists() else {}
@@ -345,6 +430,10 @@ def main():
         obs = []
         obstacles(level, Frame(), obs, name)
         terrain = subtree(lines, a, b, "Terrain")
+        if name == "AttackLevel7":
+            for k in range(*terrain):
+                if '"name": "Ground' in lines[k]:
+                    lines[k] = re.sub(r'"color": "#[0-9a-f]{6}"', f'"color": "{SWAMP_GROUND}"', lines[k])
         ground = re.search(r'"color": "(#[0-9a-f]{6})"', "".join(lines[terrain[0]:terrain[1]])).group(1)
         key = f"attack/{name}"
         new, hills = rewrite_hills(lines, terrain[0], terrain[1], key, obs, (ground, slope_of(ground)), 640,
@@ -352,6 +441,10 @@ def main():
         lines[terrain[0]:terrain[1]] = new
         a, b = template_ranges(lines)[name]
         scenery = subtree(lines, a, b, "Scenery")
+        if scenery and name in ("AttackLevel3", "AttackLevel7"):
+            lines = theme_scenery(lines, scenery[0], scenery[1], name, obs)
+            a, b = template_ranges(lines)[name]
+            scenery = subtree(lines, a, b, "Scenery")
         if scenery:
             settle(lines, scenery[0], scenery[1], key, hills, sources)
         triangles[name] = hills
