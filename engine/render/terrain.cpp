@@ -72,7 +72,8 @@ TerrainMesh makeTerrainMesh(int rows, int columns, float cellSize, std::span<con
         heights.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns))
         return m;
     auto at = [&](int x, int z) {
-        return heights[static_cast<std::size_t>(std::clamp(z, 0, rows - 1)) * columns + std::clamp(x, 0, columns - 1)];
+        return heights[static_cast<std::size_t>(std::clamp(z, 0, rows - 1)) * columns +
+                       std::clamp(x, 0, columns - 1)];
     };
     const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
     const float low = *lo, span = *hi - *lo;
@@ -83,8 +84,11 @@ TerrainMesh makeTerrainMesh(int rows, int columns, float cellSize, std::span<con
         for (int x = 0; x < columns; ++x) {
             const float h = at(x, z);
             // Central differences inside, one-sided at the border.
-            const float dx = (at(x + 1, z) - at(x - 1, z)) / (static_cast<float>(std::min(x + 1, columns - 1) - std::max(x - 1, 0)) * cellSize);
-            const float dz = (at(x, z + 1) - at(x, z - 1)) / (static_cast<float>(std::min(z + 1, rows - 1) - std::max(z - 1, 0)) * cellSize);
+            const float dx =
+                (at(x + 1, z) - at(x - 1, z)) /
+                (static_cast<float>(std::min(x + 1, columns - 1) - std::max(x - 1, 0)) * cellSize);
+            const float dz = (at(x, z + 1) - at(x, z - 1)) /
+                             (static_cast<float>(std::min(z + 1, rows - 1) - std::max(z - 1, 0)) * cellSize);
             const Vec3 normal = glm::normalize(Vec3(-dx, 1, -dz));
             m.vertices.push_back({{x0 + x * cellSize, h, z0 + z * cellSize}, normal});
             const float up = span > 0 ? (h - low) / span : 0;

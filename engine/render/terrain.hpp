@@ -26,7 +26,7 @@ struct TerrainMesh {
     std::vector<MeshVertex> vertices;
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
-    Vec3 centre{0};   // of the sphere around every vertex
+    Vec3 centre{0};  // of the sphere around every vertex
     float radius = 0;
 };
 

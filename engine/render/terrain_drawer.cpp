@@ -51,8 +51,9 @@ TerrainDrawer::Gpu TerrainDrawer::upload(const Terrain& terrain) {
     glEnableVertexAttribArray(kColor);
     glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Color), reinterpret_cast<void*>(vertexBytes));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     return g;
 }
@@ -78,7 +79,8 @@ int TerrainDrawer::draw(const glm::mat4& viewProj) {
         if (!inside(viewProj, glm::vec3(p.world * glm::vec4(g.centre, 1)), g.radius * scale)) continue;
         glBindVertexArray(g.vao);
         // The instance attributes the lit program reads, as constants of this one draw.
-        for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kModel + c, glm::value_ptr(p.world[static_cast<int>(c)]));
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttrib4fv(kModel + c, glm::value_ptr(p.world[static_cast<int>(c)]));
         glVertexAttrib3f(kEmissive, 0, 0, 0);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++calls;

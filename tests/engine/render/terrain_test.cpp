@@ -50,41 +50,50 @@ TEST_P(BadTerrainData, IsRefusedNamingFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadTerrainData,
     ::testing::Values(
-        BadTerrain{"heights_short",
-                   R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 3, "columns": 3,
+        BadTerrain{
+            "heights_short",
+            R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 3, "columns": 3,
                        "heights": [0, 0, 0, 0, 0, 0, 0, 0]}])",
-                   {"field Collider.heights", "3 x 3", "got 8"}},
-        BadTerrain{"one_column",
-                   R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 1,
+            {"field Collider.heights", "3 x 3", "got 8"}},
+        BadTerrain{
+            "one_column",
+            R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 1,
                        "heights": [0, 0]}])",
-                   {"field Collider.columns", "from 2"}},
-        BadTerrain{"height_not_a_float",
-                   R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 2,
+            {"field Collider.columns", "from 2"}},
+        BadTerrain{
+            "height_not_a_float",
+            R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 2,
                        "heights": [0, 0, 1e39, 0]}])",
-                   {"field Collider.heights"}},
-        BadTerrain{"height_not_a_number",
-                   R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 2,
+            {"field Collider.heights"}},
+        BadTerrain{
+            "height_not_a_number",
+            R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 2,
                        "heights": [0, "high", 0, 0]}])",
-                   {"field Collider.heights"}},
-        BadTerrain{"height_far_off",
-                   R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 2,
+            {"field Collider.heights"}},
+        BadTerrain{
+            "height_far_off",
+            R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 2,
                        "heights": [0, 0, 2e5, 0]}])",
-                   {"field Collider.heights", "within"}},
-        BadTerrain{"no_cell_size",
-                   R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 2,
+            {"field Collider.heights", "within"}},
+        BadTerrain{
+            "no_cell_size",
+            R"([{"type": "Terrain"}, {"type": "Collider", "shape": "heightfield", "rows": 2, "columns": 2,
                        "cellSize": 0, "heights": [0, 0, 0, 0]}])",
-                   {"field Collider.cellSize"}},
-        BadTerrain{"variation_too_strong", R"([{"type": "Terrain", "variation": 0.9}])",
+            {"field Collider.cellSize"}},
+        BadTerrain{"variation_too_strong",
+                   R"([{"type": "Terrain", "variation": 0.9}])",
                    {"field Terrain.variation", "from 0 to 0.5"}},
-        BadTerrain{"colour_not_a_colour", R"([{"type": "Terrain", "topColor": "green"}])",
+        BadTerrain{"colour_not_a_colour",
+                   R"([{"type": "Terrain", "topColor": "green"}])",
                    {"field Terrain.topColor"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TerrainData, WithoutAHeightFieldItSaysSoAndDrawsNothing) {
     scene(R"([{"type": "Terrain"}, {"type": "Collider", "shape": "box"}])");
     ASSERT_TRUE(h.load("Hill")) << h.error;
-    EXPECT_THAT(test::only(h.take(), "Terrain"),
-                ::testing::ElementsAre(HasSubstr("Terrain on 'Hill': its object has no heightfield Collider")));
+    EXPECT_THAT(
+        test::only(h.take(), "Terrain"),
+        ::testing::ElementsAre(HasSubstr("Terrain on 'Hill': its object has no heightfield Collider")));
     EXPECT_TRUE(h.get<Terrain>("Hill").mesh().indices.empty());
 }
 

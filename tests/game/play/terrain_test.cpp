@@ -31,7 +31,9 @@ std::vector<Triangle> drawn(const Terrain& t) {
     const TerrainMesh m = t.mesh();
     std::vector<Triangle> out;
     for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        auto at = [&](std::size_t k) { return t.object().transformPoint(m.vertices[m.indices[i + k]].position); };
+        auto at = [&](std::size_t k) {
+            return t.object().transformPoint(m.vertices[m.indices[i + k]].position);
+        };
         out.push_back({at(0), at(1), at(2)});
     }
     return out;
@@ -138,16 +140,16 @@ protected:
                 ASSERT_TRUE(hit) << "nothing under a drawn triangle at " << mid.x << ", " << mid.z;
                 if (hit->collider != c) continue;  // a tree's trunk stands over it
                 ++met;
-                ASSERT_NEAR(hit->point.y, mid.y, 2e-3) << "drawn and driven surface differ at " << mid.x << ", "
-                                                        << mid.z;
+                ASSERT_NEAR(hit->point.y, mid.y, 2e-3)
+                    << "drawn and driven surface differ at " << mid.x << ", " << mid.z;
             }
             EXPECT_GT(met, static_cast<int>(tris.size()) * 9 / 10);
             for (const MeshVertex& v : mesh.vertices) {
                 const Vec3 p = t->object().transformPoint(v.position);
                 if (p.y < 0.05f) continue;
                 for (const KeepOff& k : keepOff)
-                    ASSERT_GT(k.distance(p), kClear)
-                        << "the hill rises " << p.y << " m at " << p.x << ", " << p.z << " over the " << k.why;
+                    ASSERT_GT(k.distance(p), kClear) << "the hill rises " << p.y << " m at " << p.x << ", "
+                                                     << p.z << " over the " << k.why;
             }
         }
     }
