@@ -24,7 +24,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 TEMPLATES = ROOT / "content" / "templates"
 
-CELLS = 20            # cells a side: 21 x 21 heights
+CELLS = 16            # cells a side: 17 x 17 heights
 MARGIN = 8.0          # metres between a hill's foot and anything it keeps clear of
 MIN_RADIUS = 22.0     # a hill shrunk below this moves instead
 NOT_OBSTACLES = {"Terrain", "Scenery", "Weather", "Forest", "Hills", "Edge", "Sun", "Sky"}
@@ -120,7 +120,7 @@ def place(x, z, rx, rz, obs, limit):
 
 
 def heights_for(seed, rx, rz, top):
-    """(cellSize, 21 x 21 heights) of a hill with radii rx, rz (metres) and height top."""
+    """(cellSize, (CELLS + 1)² heights) of a hill with radii rx, rz (metres) and height top."""
     rng = random.Random(seed)
     half = max(rx, rz) * 1.06
     cell = 2 * half / CELLS
