@@ -360,7 +360,8 @@ def item(indent, template, name, x, z, yaw, scale=None):
 
 
 def theme_scenery(lines, start, end, level, obs):
-    """The forest's dense dark conifers and undergrowth, the swamp's reeds, dead trees and pools: its
+    """The desert's dry scrub, the forest's dense dark conifers and undergrowth, the swamp's reeds, dead
+    trees and pools: its
     existing trees and bushes swapped for themed ones, more added beside the roads. Returns new lines."""
     body = lines[start:end]
     # The children list: from the line after '"children": [' to the line before its ']', as objects.
@@ -371,6 +372,9 @@ def theme_scenery(lines, start, end, level, obs):
         text, k = block(body, k)
         if not GENERATED.search(text):
             children.append(text.rstrip().rstrip(",") + ",\n")
+    if level == "AttackLevel2":
+        children = [re.sub(r'"template": "Bush",(\s*)"name": "Bush', r'"template": "DryScrub",\1"name": "Scrub', c)
+                    for c in children]
     if level == "AttackLevel3":
         # Trees whose parts are overridden keep their own template.
         children = [c if "overrides" in c else
@@ -441,7 +445,7 @@ def main():
         lines[terrain[0]:terrain[1]] = new
         a, b = template_ranges(lines)[name]
         scenery = subtree(lines, a, b, "Scenery")
-        if scenery and name in ("AttackLevel3", "AttackLevel7"):
+        if scenery and name in ("AttackLevel2", "AttackLevel3", "AttackLevel7"):
             lines = theme_scenery(lines, scenery[0], scenery[1], name, obs)
             a, b = template_ranges(lines)[name]
             scenery = subtree(lines, a, b, "Scenery")
