@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/terrain.hpp"
@@ -58,7 +59,7 @@ TerrainDrawer::Gpu TerrainDrawer::upload(const Terrain& terrain) {
     return g;
 }
 
-void TerrainDrawer::free(Gpu& g) {
+void TerrainDrawer::freeMesh(Gpu& g) {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.ibo) glDeleteBuffers(1, &g.ibo);
@@ -91,14 +92,14 @@ int TerrainDrawer::draw(const glm::mat4& viewProj) {
             ++it;
             continue;
         }
-        free(it->second);
+        freeMesh(it->second);
         it = meshes_.erase(it);
     }
     return calls;
 }
 
 void TerrainDrawer::release() {
-    for (auto& [serial, g] : meshes_) free(g);
+    for (auto& [serial, g] : meshes_) freeMesh(g);
     meshes_.clear();
     placed_.clear();
 }

@@ -41,7 +41,7 @@ private:
         float radius = 0;
         bool seen = false;
     };
-    void free(Gpu& mesh);
+    void freeMesh(Gpu& mesh);
     Gpu upload(const Terrain& terrain);
 
     std::vector<Placed> placed_;
