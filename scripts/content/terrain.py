@@ -67,9 +67,18 @@ class Box:
         return math.hypot(ou, ov)
 
 
-def obstacles(node, frame, out, path):
-    """Every object outside terrain and scenery, as a footprint."""
+def shared_templates():
+    return json.loads((TEMPLATES / "level_props.json").read_text())["templates"]
+
+
+def obstacles(node, frame, out, path, templates=None):
+    """Every object outside terrain and scenery, as a footprint; instances of a template stand for
+    the template's parts too."""
+    templates = templates if templates is not None else shared_templates()
     for child in node.get("children", []):
+        if "template" in child and child["template"] in templates:
+            base = templates[child["template"]]
+            child = dict(base, **{k: v for k, v in child.items() if k != "template"})
         name = child.get("name", child.get("template", "?"))
         if name in NOT_OBSTACLES or name.startswith("Ground") or name.startswith("Solid"):
             continue
@@ -83,7 +92,7 @@ def obstacles(node, frame, out, path):
             out.append(Box(f.x, f.z, 0, 115.0, 115.0, path + "/" + name + " (enemy position)"))
         if name == "Start":
             out.append(Box(f.x, f.z, 0, 15.0, 15.0, path + "/Start"))
-        obstacles(child, f, out, path + "/" + name)
+        obstacles(child, f, out, path + "/" + name, templates)
 
 
 def clearance(x, z, obs):
@@ -432,7 +441,7 @@ def main():
         a, b = template_ranges(lines)[name]
         level = data["templates"][name]
         obs = []
-        obstacles(level, Frame(), obs, name)
+        obstacles(level, Frame(), obs, name, dict(shared_templates(), **data["templates"]))
         terrain = subtree(lines, a, b, "Terrain")
         if name == "AttackLevel7":
             for k in range(*terrain):
@@ -461,7 +470,7 @@ def main():
     yard = data["templates"]["CargoYard"]
     yard = dict(yard, children=[c for c in yard["children"] if not c.get("name", "").startswith(("Tree", "Hill"))])
     obs = []
-    obstacles(yard, Frame(), obs, "CargoYard")
+    obstacles(yard, Frame(), obs, "CargoYard", dict(shared_templates(), **data["templates"]))
     obs.append(Box(0, 0, 0, 75, 75, "CargoYard (the yard)"))
     new, hills = rewrite_hills(lines, a, b, "cargo/CargoYard", obs, ("#6b6a52", "#5d5a44"), 245, sources, cargo_shape)
     lines[a:b] = new
@@ -475,7 +484,7 @@ def main():
     data = json.loads("".join(lines))
     a, b = template_ranges(lines)["FreeWorld"]
     obs = []
-    obstacles(data["templates"]["FreeWorld"], Frame(), obs, "FreeWorld")
+    obstacles(data["templates"]["FreeWorld"], Frame(), obs, "FreeWorld", dict(shared_templates(), **data["templates"]))
     h0, h1 = subtree(lines, a, b, "Hills")
     new, hills = rewrite_hills(lines, h0, h1, "free/FreeWorld", obs, ("#5e7a3e", slope_of("#5e7a3e")), 292,
                                sources, free_shape)

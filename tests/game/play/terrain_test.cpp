@@ -53,14 +53,12 @@ std::optional<float> surfaceAt(const std::vector<Triangle>& tris, float x, float
     return std::nullopt;
 }
 
-// Horizontal distance from p to an object's unit box (a MeshRenderer's shape) or collider box.
+// Horizontal distance from p to an object's unit box (a MeshRenderer's shape) or collider box: from
+// p to the box's point nearest it, found in the box's own frame.
 float distanceTo(const Object& o, const Vec3& p, Vec3 centre, Vec3 size) {
-    const Vec3 local = o.inverseTransformPoint(p) - centre;
-    const Vec3 scale(glm::distance(o.transformPoint({0, 0, 0}), o.transformPoint({1, 0, 0})),
-                     glm::distance(o.transformPoint({0, 0, 0}), o.transformPoint({0, 1, 0})),
-                     glm::distance(o.transformPoint({0, 0, 0}), o.transformPoint({0, 0, 1})));
-    const Vec3 over = glm::max(glm::abs(local) - size * 0.5f, Vec3(0)) * scale;
-    return std::hypot(over.x, over.z);
+    const Vec3 local = o.inverseTransformPoint(p);
+    const Vec3 nearest = o.transformPoint(glm::clamp(local, centre - size * 0.5f, centre + size * 0.5f));
+    return glm::distance(Vec2(nearest.x, nearest.z), Vec2(p.x, p.z));
 }
 
 // What a hill keeps clear of, under `root`: road surfaces (under any "Roads"), every trigger, and
