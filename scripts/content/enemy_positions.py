@@ -45,6 +45,7 @@ DUMP = [("FuelDrums", -2.6, -1.2), ("Crates", 2.4, -1.6), ("Generator", 0, 2.6)]
 PATROL_RX, PATROL_RZ = 10, 6  # the supply truck's loop: 20 x 12 m
 MISSILE_START = (0, 44, 36)
 VIEW_EYE = (0, 28, 8)  # the target view: over the road just beyond the launch point
+VIEW_WINDOW = (-0.7, 0.55, -0.9, 0.45)
 
 
 def num(v):
@@ -82,6 +83,41 @@ def fit(target, offset, fov, points, aspect=16 / 9, limit=0.85):
         if worst <= limit:
             return eye
     raise ValueError(f"no camera position off {target} shows every point")
+
+
+def framed(target, offset, fov, points, window, aspect=16 / 9):
+    """A camera pose (position, rotation) `offset` from `target`, moved away along it until
+    every point shows inside `window` (left, right, bottom, top, in -1..1 of the picture),
+    turned so that the points' spread sits in the middle of the window."""
+    ty = math.tan(math.radians(fov) / 2)
+    tx = ty * aspect
+
+    def spread(eye, pitch, yaw):
+        p, y = math.radians(pitch), math.radians(yaw)
+        f = (math.sin(y) * math.cos(p), -math.sin(p), math.cos(y) * math.cos(p))
+        r = (math.cos(y), 0, -math.sin(y))
+        u = (f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0])
+        xs, ys = [], []
+        for q in points:
+            d = [q[i] - eye[i] for i in range(3)]
+            z = sum(d[i] * f[i] for i in range(3))
+            xs.append(sum(d[i] * r[i] for i in range(3)) / (z * tx))
+            ys.append(sum(d[i] * u[i] for i in range(3)) / (z * ty))
+        return min(xs), max(xs), min(ys), max(ys)
+
+    left, right, bottom, top = window
+    for step in range(60):
+        k = 1 + 0.05 * step
+        eye = tuple(target[i] + offset[i] * k for i in range(3))
+        pitch, yaw, _ = look(eye, target)
+        for _ in range(6):
+            x0, x1, y0, y1 = spread(eye, pitch, yaw)
+            yaw += math.degrees(math.atan(((x0 + x1) - (left + right)) / 2 * tx))
+            pitch -= math.degrees(math.atan(((y0 + y1) - (bottom + top)) / 2 * ty))
+        x0, x1, y0, y1 = spread(eye, pitch, yaw)
+        if x0 >= left and x1 <= right and y0 >= bottom and y1 <= top:
+            return eye, [round(pitch, 2), round(yaw, 2), 0]
+    raise ValueError(f"no camera position off {target} frames every point")
 
 
 def turn(yaw, x, z):
@@ -197,8 +233,9 @@ def layouts():
     # at the track's end.
     base = []
     trees = [(-30, 56), (-34, 66), (-26, 82), (-36, 92), (-14, 60), (-6, 100), (8, 58), (10, 76), (26, 62),
-             (34, 74), (30, 90), (16, 102), (-22, 104), (40, 56), (-44, 78), (44, 98), (-4, 72)]
-    base += [prop("TreePine", x, z, (x * 37 + z * 13) % 360, scale=1.1 + ((x + z) % 5) * 0.06) for x, z in trees]
+             (34, 74), (30, 90), (16, 102), (-22, 104), (40, 56), (-44, 78), (44, 98), (-4, 72), (-46, 60),
+             (-48, 96), (46, 86), (-40, 114), (30, 116), (-12, 120), (6, 118), (-28, 46), (32, 46), (48, 66)]
+    base += [prop("TreePine", x, z, (x * 37 + z * 13) % 360, scale=1.4 + ((x + z) % 5) * 0.08) for x, z in trees]
     base += [prop("Barricade", 0, 47, 0), prop("Watchtower", 20, 50)]
     base += fence_line(-12, 50, -6, 50) + fence_line(6, 50, 12, 50)
     L[3] = dict(
@@ -255,7 +292,8 @@ def layouts():
                  (-4, 72, 180), (18, 112, 180)],
         patrol=(-2, 112), dump=(-20, 120), base=base)
 
-    # 7 Swamp: an outpost on raised mud islands joined by boardwalks, watchtowers on stilts.
+    # 7 Swamp: an outpost on raised mud islands joined by boardwalks, watchtowers on stilts, the
+    # supply truck looping behind.
     mud = "#4e4530"
     base = [block("Island", -18, 68, [22, 0.3, 18], mud, solid=False, shadows=False),
             block("Island", 20, 70, [22, 0.3, 18], mud, solid=False, shadows=False),
@@ -268,7 +306,7 @@ def layouts():
     L[7] = dict(
         theme="swamp",
         name="swamp outpost: three mud islands joined by boardwalks, watchtowers on stilts, the supply "
-             "truck circling the rear island",
+             "truck looping behind the rear island",
         targets=[(-22, 72, 180), (18, 66, 200), (-8, 100, 90), (-14, 62, 180), (26, 74, 180), (-40, 70, 90),
                  (10, 96, 180), (-22, 96, 180), (24, 96, 180)],
         patrol=(0, 118), dump=(40, 118), base=base)
@@ -286,7 +324,7 @@ def layouts():
              "targets in a V up to a rear wall with two towers",
         targets=[(0, 62, 180), (-14, 70, 200), (14, 70, 160), (-22, 84, 180), (22, 84, 180), (0, 96, 90),
                  (-12, 100, 180), (12, 100, 180)],
-        patrol=(0, 78), dump=(26, 118), base=base)
+        patrol=(0, 78), dump=(-4, 120), base=base)
 
     # 9 Savanna: a bush airfield, a dirt strip across the front with the helicopter at its end,
     # a hangar, fuel beside the strip and the radar at the far end.
@@ -331,24 +369,25 @@ def layouts():
                  (-30, 72, 180), (12, 100, 180), (38, 82, 180)],
         patrol=(4, 82), dump=(-42, 110), base=base)
 
-    # 12 Dune desert: a fuel depot, tanks in a grid each behind a sand berm, a pipeline between them.
+    # 12 Dune desert: a fuel depot, four tanks in a grid (one of them a target) each behind a sand
+    # berm, pipelines along them.
     dune = "#d8b878"
     base = []
     for x, z in [(-22, 68), (22, 68), (-22, 88), (22, 88)]:
         base.append(block("Berm", x, z - 4.5, [10, 1.2, 1.5], dune))
-    base += [block("Tank", x, z, [7, 5, 7], "#c9c4b8", shape="cylinder") for x, z in [(-36, 72), (38, 66)]]
+    base += [block("Tank", x, z, [7, 5, 7], "#c9c4b8", shape="cylinder") for x, z in [(22, 68), (-22, 88), (22, 88)]]
     base += [block("Pipe", x, 78, [0.5, 0.5, 26], "#6a6a6a", y=0.3, solid=False) for x in (-29.5, 29.5)]
     base += [prop("Watchtower", -40, 54), prop("Watchtower", 40, 54), prop("TankTrap", -6, 50), prop("TankTrap", 6, 50)]
     L[12] = dict(
         theme="dune desert",
-        name="fuel depot: four fuel tanks behind sand berms and a pipeline, towers at the corners, the "
-             "helicopter and the supply truck behind",
+        name="fuel depot: four fuel tanks in a grid behind sand berms, pipelines along them, towers at "
+             "the corners, the supply truck circling between the tanks",
         targets=[(-36, 98, 180), (0, 62, 180), (-22, 68, 0), (22, 106, 180), (38, 86, 180), (-18, 110, 90),
-                 (-2, 100, 180), (22, 68, 180)],
+                 (-2, 100, 180), (38, 66, 180)],
         patrol=(2, 80), dump=(42, 112), base=base)
 
-    # 13 Tundra: a missile site, the radar in the middle, launchers and guns round it in sandbag
-    # revetments, a fence round the site.
+    # 13 Tundra: a missile site, the radar in the middle with the supply truck circling it, the
+    # launcher and guns round it in sandbag revetments, a fence round the site.
     base = []
     for (a, b) in ring([(-40, 54), (-40, 112), (40, 112), (40, 54)], closed=False):
         base += fence_line(*a, *b)
@@ -357,8 +396,8 @@ def layouts():
         base += revetment(x, z, yaw, 10, 10)
     L[13] = dict(
         theme="tundra",
-        name="missile site in a fenced field: the radar in the middle, the launcher, the gun and the tank "
-             "in sandbag revetments round it",
+        name="missile site in a fenced field: the radar in the middle with the supply truck circling it, the "
+             "launcher, the gun and the tank in sandbag revetments round it",
         targets=[(0, 82, 180), (20, 76, 180), (-30, 100, 90), (-28, 64, 180), (-20, 76, 180), (28, 100, 90),
                  (0, 102, 180), (12, 62, 180), (-10, 62, 180)],
         patrol=(0, 82), dump=(-46, 120), base=base)
@@ -367,7 +406,8 @@ def layouts():
     # cut landing zone.
     base = []
     jungle = [(-40, 58), (-28, 67), (-44, 84), (-28, 98), (-12, 54), (-6, 70), (12, 56), (30, 60), (40, 74),
-              (26, 86), (42, 102), (-10, 112), (14, 110), (-40, 112)]
+              (26, 86), (42, 102), (-10, 112), (14, 110), (-40, 112), (-48, 100), (48, 88), (-24, 118),
+              (2, 122), (46, 60), (-48, 70), (44, 122), (-20, 46)]
     base += [prop("TreeLeafy", x, z, (x * 29 + z) % 360, scale=1.5) for x, z in jungle]
     base += [prop("Bush", x, z) for x, z in [(-20, 50), (20, 50), (-40, 96), (-36, 46)]]
     base += fence_line(-6, 48, 0, 48)
@@ -627,10 +667,12 @@ def write_panels(panels, info):
         lx, lz, lyaw = LAUNCH[k]
         panel = panels["templates"][f"TargetPanel{k}"]
         view = next(c for c in panel["children"] if c["name"] == "View")
-        eye = VIEW_EYE
+        # Framed in the part of the picture that the target list, the title band and the
+        # mini-map leave free at 1280 x 720.
+        offset = tuple(VIEW_EYE[i] - mc[i] for i in range(3))
+        eye, (pitch, yaw, _) = framed(mc, offset, 55, far_pts, VIEW_WINDOW)
         wx, wz = world(k, eye[0], eye[2])
-        view["position"] = [num(wx), eye[1], num(wz)]
-        pitch, yaw, _ = look(eye, mc)
+        view["position"] = [num(wx), num(eye[1]), num(wz)]
         view["rotation"] = [pitch, round(yaw + lyaw, 2), 0]
         mini = next(c for c in panel["children"] if c["name"] == "MiniMap")
         cam = next(c for c in mini["children"] if c["name"] == "Camera")

@@ -245,10 +245,29 @@ TEST_P(EnemyPositions, TheMiniMapTheTargetViewAndTheStrikeCamerasShowTheTargets)
                 EXPECT_LT(std::max(std::abs(p.x), std::abs(p.y)), 0.95f) << "target at " << t.x << " " << t.z;
             }
         }
+    // No camera starts inside a prop, a tree or a rock wall.
+    std::vector<Box> solids = m.boxes(m.base() + "/EnemyBase", false);
+    for (const char* group : {"/Targets", "/Dump"})
+        for (const Box& b : m.boxes(position + group, false)) solids.push_back(b);
+    for (const Box& b : m.boxes(m.base() + "/Scenery", false)) solids.push_back(b);
+    for (const std::string& view :
+         {panel + "/View", position + "/AimCamera", position + "/ImpactCamera",
+          position + "/Truck2Strike/StrikeCamera", position + "/Truck2Strike/ImpactCamera",
+          position + "/Truck3Strike/StrikeCamera", position + "/Truck3Strike/ImpactCamera"}) {
+        Box eye{view,
+                m.at(view).position(),
+                {1, 0},
+                {0, 1},
+                1,
+                1,
+                m.at(view).position().y - 1,
+                m.at(view).position().y + 1};
+        for (const Box& b : solids) EXPECT_LE(overlap(eye, b, true), 0) << view << " inside " << b.name;
+    }
     // The heavy launcher's cameras look at the supply dump, and its missile dives onto it.
     std::vector<Vec3> dump;
     for (const auto& d : m.at(position + "/Dump").children()) dump.push_back(d->position());
-    for (const std::string view : {"/Truck3Strike/StrikeCamera/Lens", "/Truck3Strike/ImpactCamera/Lens"}) {
+    for (const char* view : {"/Truck3Strike/StrikeCamera/Lens", "/Truck3Strike/ImpactCamera/Lens"}) {
         SCOPED_TRACE(view);
         for (const Vec3& d : dump) {
             const Vec3 p = shown(*m.at(position + view).get<Camera>(), 16.0f / 9, d);
