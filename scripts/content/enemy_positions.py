@@ -721,8 +721,7 @@ def main():
         tpl, mc, far_pts, speed = enemy_position(k)
         positions["templates"][f"EnemyPosition{k}"] = tpl
         info[k] = (mc, far_pts)
-        print(f"mission {k:2}: {len(far_pts):2} points, missile {speed} m/s, centre {num(mc[0])} {num(mc[2])}",
-              file=sys.stderr)
+        print(f"mission {k:2}: missile {speed} m/s, middle of the targets {num(mc[0])} {num(mc[2])}", file=sys.stderr)
     new = {POSITIONS: json.dumps(positions, indent=1) + "\n",
            LEVELS: write_bases(LEVELS.read_text()),
            PANELS: json.dumps(write_panels(json.loads(PANELS.read_text()), info), indent=1),
