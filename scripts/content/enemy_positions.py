@@ -62,29 +62,6 @@ def look(frm, to):
     return [round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 2), round(math.degrees(math.atan2(dx, dz)), 2), 0]
 
 
-def fit(target, offset, fov, points, aspect=16 / 9, limit=0.85):
-    """The camera position `offset` from `target`, moved away along it until every point shows
-    within `limit` of the picture's edges (a vertical field of view `fov`)."""
-    t = math.tan(math.radians(fov) / 2)
-    for step in range(40):
-        k = 1 + 0.1 * step
-        eye = tuple(target[i] + offset[i] * k for i in range(3))
-        pitch, yaw, _ = (math.radians(a) for a in look(eye, target))
-        f = (math.sin(yaw) * math.cos(pitch), -math.sin(pitch), math.cos(yaw) * math.cos(pitch))
-        r = (math.cos(yaw), 0, -math.sin(yaw))
-        u = (f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0])
-        worst = 0
-        for p in points:
-            d = [p[i] - eye[i] for i in range(3)]
-            z = sum(d[i] * f[i] for i in range(3))
-            x = sum(d[i] * r[i] for i in range(3)) / (z * t * aspect)
-            y = sum(d[i] * u[i] for i in range(3)) / (z * t)
-            worst = max(worst, abs(x), abs(y))
-        if worst <= limit:
-            return eye
-    raise ValueError(f"no camera position off {target} shows every point")
-
-
 def framed(target, offset, fov, points, window, aspect=16 / 9):
     """A camera pose (position, rotation) `offset` from `target`, moved away along it until
     every point shows inside `window` (left, right, bottom, top, in -1..1 of the picture),
@@ -120,14 +97,20 @@ def framed(target, offset, fov, points, window, aspect=16 / 9):
     raise ValueError(f"no camera position off {target} frames every point")
 
 
+def fit(target, offset, fov, points):
+    """A strike camera's pose: `offset` from `target` or further along it, every point well inside
+    the picture."""
+    return framed(target, offset, fov, points, (-0.85, 0.85, -0.85, 0.85))
+
+
 def turn(yaw, x, z):
     a = math.radians(yaw)
     return x * math.cos(a) + z * math.sin(a), -x * math.sin(a) + z * math.cos(a)
 
 
 # ---------------------------------------------------------------------------------------------
-# Layout helpers: each returns base props as (template or inline spec, x, z, yaw, extra).
-# Inline pieces are dicts: {"box": [sx, sy, sz], "color": c, "solid": bool, "y": bottom}.
+# Layout helpers. A base prop is a template instance (`prop`) or an inline box (`block`: its size,
+# colour, mesh shape, whether it is solid and casts shadows, the height of its bottom).
 
 def prop(template, x, z, yaw=0, **extra):
     return {"template": template, "x": x, "z": z, "yaw": yaw, **extra}
@@ -558,13 +541,11 @@ def enemy_position(k):
                         "rotation": look(start, end), "components": [{"type": "Animator", "Clips": [
                             {"flag": "IsUp", "duration": 1.4, "on": False, "tracks": [
                                 {"target": ".", "property": "position", "keys": [list(start), rounded(end)]}]}]}]})
-    strike_cam = fit(mc, (-34, 26, -44), 55, far_pts)
-    impact_cam = fit(mc, (44, 14, -10), 60, far_pts)
-    rockets.append({"name": "StrikeCamera", "active": False, "position": rounded(strike_cam),
-                    "rotation": look(strike_cam, mc), "components": [shake("./Truck2Strike/StrikeCamera/Lens")],
+    strike_cam, strike_turn = fit(mc, (-34, 26, -44), 55, far_pts)
+    impact_cam, impact_turn = fit(mc, (44, 14, -10), 60, far_pts)
+    rockets.append({"name": "StrikeCamera", "active": False, "position": rounded(strike_cam), "rotation": strike_turn, "components": [shake("./Truck2Strike/StrikeCamera/Lens")],
                     "children": lens(55)})
-    rockets.append({"name": "ImpactCamera", "active": False, "position": rounded(impact_cam),
-                    "rotation": look(impact_cam, mc), "components": [shake("./Truck2Strike/ImpactCamera/Lens")],
+    rockets.append({"name": "ImpactCamera", "active": False, "position": rounded(impact_cam), "rotation": impact_turn, "components": [shake("./Truck2Strike/ImpactCamera/Lens")],
                     "children": lens(60)})
     ch.append({"name": "Truck2Strike", "components": [{
         "type": "AttackOnEnemy2", "Probs": props, "DummyProbs": dummies, "Camera2": "./Truck2Strike/StrikeCamera",
