@@ -122,8 +122,10 @@ TEST_P(MissionStrikes, EveryChosenTargetAndOnlyItIsDestroyedAndTheTimedStrikesLa
         m.strike("Canvas/FirePanel/Truck1Fire/Scenario" + k);
         const std::string number = std::to_string(n);
         const double hit = m.until([&] { return !m.changed().empty() && !m.missile->activeSelf(); }, 17.9);
-        EXPECT_GT(hit, 5.5);
-        EXPECT_LT(hit, 12) << "the follow cameras should catch the impact well before the panel";
+        // The window docs/levels.md gives: the missile comes at 5.5 s and its speed is set so
+        // that the farthest dive of the mission's position ends before 9.5 s.
+        EXPECT_GE(hit, 7.3);
+        EXPECT_LE(hit, 9.5) << "the follow cameras should catch the impact well before the panel";
         EXPECT_EQ(m.changed(), (std::vector<std::string>{"DummyT" + number, "Target" + number}));
     }
 
