@@ -440,8 +440,8 @@ struct Renderer::Impl {
     // The map's contents: what was drawn into it, so an unchanged frame keeps it.
     std::uint64_t shadowKey = 0;
     bool shadowValid = false;
-    // The 3D frame at the quality's scale and samples, and, when both are on, the resolved
-    // frame at that size. With neither, the 3D frame is drawn straight into the window's
+    // The 3D frame at the quality's scale and samples, and, when both are on (or with samples
+    // on ES), the resolved frame at that size. With neither, the 3D frame is drawn straight into the window's
     // framebuffer (which the UI draws on and screenshots read): no full-screen copy.
     Target scene, resolved;
     bool drawn = false;
@@ -546,7 +546,9 @@ struct Renderer::Impl {
             return;
         }
         scene.ensure(sw, sh, quality.msaa, true);
-        if (quality.msaa > 0 && (sw != w || sh != h))
+        // ES resolves samples only into a buffer of the very same format, which the window's
+        // (often RGB8) may not be: there the samples are resolved off screen first.
+        if (quality.msaa > 0 && (gles || sw != w || sh != h))
             resolved.ensure(sw, sh, 0, false);
         else
             resolved.release();

@@ -1,10 +1,13 @@
 # Runs the game in a window under Xvfb (Mesa's software renderer), takes a picture of
 # the render test scene and checks known pixels of it loosely.
-#   cmake -DGAME=... -DPROBE=... -DSOURCE=... -DWORK=... -DMODE=option|script|gles3|quality -P screenshot_check.cmake
+#   cmake -DGAME=... -DPROBE=... -DBLEND=... -DSOURCE=... -DWORK=... -DMODE=option|script|gles3|gles3_msaa|quality
+#         -P screenshot_check.cmake
 # The script mode runs render_shot.con in the window, which takes the picture with the
 # console's `screenshot` (into the work folder, where the game runs). The gles3 mode takes it
-# through an OpenGL ES 3 context, the quality mode with 4 samples, filtered shadows and the 3D
-# frame at three quarters of the window's size; both must show the same scene.
+# through an OpenGL ES 3 context, gles3_msaa the same with 4 samples a pixel, the quality mode
+# with 4 samples, filtered shadows and the 3D frame at three quarters of the window's size; all
+# must show the same scene. With samples at full size the road's left edge against the grass is
+# smoothed (pixels between the two colours, which a frame without samples has none of).
 include("${CMAKE_CURRENT_LIST_DIR}/window_env.cmake")
 set(shot "${WORK}/shot.png")
 set(common --content "${SOURCE}/tests/content" --profile "${WORK}/profile" --scene RenderTest)
@@ -14,9 +17,13 @@ if(MODE STREQUAL "script")
 else()
   set(run --screenshot "${shot}" --at 0.5)
 endif()
-if(MODE STREQUAL "gles3")
+if(MODE MATCHES "^gles3")
   list(APPEND run --render-api gles3)
   set(api "render: OpenGL ES 3")
+endif()
+if(MODE STREQUAL "gles3_msaa")
+  file(WRITE "${WORK}/msaa.json" [[{"render": {"msaa": 4}}]])
+  list(APPEND run --settings "${WORK}/msaa.json")
 elseif(MODE STREQUAL "quality")
   file(WRITE "${WORK}/quality.json" [[{"render": {"msaa": 4, "shadows": 2, "resolution_scale": 0.75}}]])
   list(APPEND run --settings "${WORK}/quality.json")
@@ -46,4 +53,12 @@ execute_process(
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "pixels differ from what the scene should show:\n${out}${err}")
+endif()
+if(MODE STREQUAL "gles3_msaa")
+  execute_process(
+    COMMAND "${BLEND}" "${shot}" 480 400 540 710 118 162 76 73 75 80 8 100
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the road's edge is not smoothed:\n${out}${err}")
+  endif()
 endif()
