@@ -4,6 +4,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "engine/physics/bullet_math.hpp"
 #include "engine/physics/collider.hpp"
@@ -33,6 +35,9 @@ struct PhysicsWorld::Entry {
     bool trigger = false;
     // A standalone collider that did not move this step: asleep in the Bullet world.
     bool asleep = false;
+    // Some of its broadphase pairs, with another sleeper, were taken out of the Bullet world (they
+    // carry over as they are); on waking its proxy is tested afresh, which finds them again.
+    bool parked = false;
     // Added or placed since the last step: awake in the next one, whatever it does.
     bool fresh = true;
     bool dynamic = false;
@@ -277,9 +282,13 @@ void PhysicsWorld::sceneLoaded() {
     // A fresh world for the new scene; what survived the load moves into it.
     createWorld();
     overlapping_.clear();
+    parked_.clear();
 }
 
-void PhysicsWorld::sceneUnloading() { overlapping_.clear(); }
+void PhysicsWorld::sceneUnloading() {
+    overlapping_.clear();
+    parked_.clear();
+}
 
 // ---------------------------------------------------------------- registration
 
@@ -311,10 +320,15 @@ void PhysicsWorld::addToWorld(Entry& e) {
     if (e.owner && e.colliders.empty()) return;
     world_->addRigidBody(e.rigid.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (e.dynamic) e.rigid->setGravity(toBt(gravity_));
-    if (e.gridRays) fields_.push_back(&e);
+    if (e.gridRays) {
+        fields_.push_back(&e);
+        fieldsSorted_ = false;
+    }
     // Awake for its first step, so that what it overlaps is found.
     if (!e.owner) e.rigid->forceActivationState(ACTIVE_TAG);
     e.asleep = false;
+    e.parked = false;
+    woke_ = true;
     e.fresh = true;
     e.inWorld = true;
 }
@@ -322,7 +336,10 @@ void PhysicsWorld::addToWorld(Entry& e) {
 void PhysicsWorld::removeFromWorld(Entry& e) {
     if (!e.inWorld) return;
     world_->removeRigidBody(e.rigid.get());
-    if (e.gridRays) std::erase(fields_, &e);
+    if (e.gridRays) {
+        std::erase(fields_, &e);
+        fieldsSorted_ = false;
+    }
     e.inWorld = false;
 }
 
@@ -362,9 +379,15 @@ PhysicsWorld::Entry& PhysicsWorld::standalone(Collider& c) {
 
 void PhysicsWorld::destroyEntry(Entry* e) {
     removeFromWorld(*e);
-    // Also colliders that joined a body since its last rebuild.
-    for (Collider* c : colliders_)
-        if (c->entry_ == e) c->entry_ = nullptr;
+    woke_ = true;  // its colliders' parked pairs are no longer those of two sleepers
+    if (e->owner) {
+        // Also colliders that joined the body since its last rebuild.
+        for (Collider* c : colliders_)
+            if (c->entry_ == e) c->entry_ = nullptr;
+    } else {
+        for (Collider* c : e->colliders)
+            if (c->entry_ == e) c->entry_ = nullptr;
+    }
     if (e->owner) {
         for (Vehicle* t : std::vector<Vehicle*>(vehicles_))
             if (t->vehicleObject().get<PhysicsBody>() == e->owner) t->dropVehicle();
@@ -375,6 +398,8 @@ void PhysicsWorld::destroyEntry(Entry* e) {
 
 void PhysicsWorld::addCollider(Collider& c) {
     c.serial_ = nextSerial_++;
+    c.order_ = c.serial_;
+    woke_ = true;  // a collider added again keeps its overlaps, which may be parked
     colliders_.push_back(&c);
     if (!c.trigger) {
         if (PhysicsBody* b = owningBody(c)) {
@@ -395,8 +420,11 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
     std::erase(colliders_, &c);
     const std::uint64_t serial = c.serial_;
-    std::erase_if(overlapping_,
-                  [serial](const auto& p) { return p.first.a == serial || p.first.b == serial; });
+    auto involved = [serial](const auto& p) { return p.first.a == serial || p.first.b == serial; };
+    std::erase_if(overlapping_, involved);
+    // Parked pairs are those of two sleepers, unless one woke since the last step sorted them.
+    auto* held = static_cast<Entry*>(c.entry_);
+    if (!held || held->asleep || woke_) std::erase_if(parked_, involved);
     if (auto* e = static_cast<Entry*>(c.entry_)) {
         if (e->owner) {
             std::erase(e->colliders, &c);
@@ -435,8 +463,8 @@ void PhysicsWorld::addBody(PhysicsBody& b) {
         addCollider(*c);
         c->serial_ = serial;  // the same collider: its overlaps carry on
     }
-    for (auto& [body, entry] : bodies_) entry->dirty = true;
-    dirty_ = true;
+    bodies_[&b]->dirty = true;
+    markEnclosingBodies(b.object());
 }
 
 void PhysicsWorld::removeBody(PhysicsBody& b) {
@@ -455,8 +483,21 @@ void PhysicsWorld::removeBody(PhysicsBody& b) {
         addCollider(*c);
         c->serial_ = serial;
     }
-    for (auto& [body, entry] : bodies_) entry->dirty = true;
+    markEnclosingBodies(b.object());
+}
+
+// The bodies above an object gain or lose the colliders below it when a body there comes or goes.
+void PhysicsWorld::markEnclosingBodies(const Object& o) {
     dirty_ = true;
+    for (const Object* up = o.parent(); up; up = up->parent())
+        if (auto* b = up->get<PhysicsBody>())
+            if (auto it = bodies_.find(b); it != bodies_.end()) it->second->dirty = true;
+}
+
+void PhysicsWorld::collectColliders(const Object& o, std::vector<Collider*>& out) {
+    for (const auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->registered()) out.push_back(c);
+    for (const auto& child : o.children()) collectColliders(*child, out);
 }
 
 void PhysicsWorld::bodyChanged(PhysicsBody& b) {
@@ -496,10 +537,12 @@ void PhysicsWorld::rebuild(Entry& e) {
     auto compound = std::make_unique<btCompoundShape>();
     e.parts.clear();
     e.colliders.clear();
-    for (Collider* c : colliders_) {
-        // Only colliders below the body can be its parts (the walk up is cheaper than owningBody).
-        if (c->trigger || c->staticOnly() || !c->object().isDescendantOf(self) || owningBody(*c) != &b)
-            continue;
+    // Its parts are colliders below it, in the order they were enabled.
+    parts_.clear();
+    collectColliders(self, parts_);
+    std::sort(parts_.begin(), parts_.end(), [](const Collider* x, const Collider* y) { return x->order_ < y->order_; });
+    for (Collider* c : parts_) {
+        if (c->trigger || c->staticOnly() || owningBody(*c) != &b) continue;
         auto part = c->makeShape();
         if (!part) continue;
         Vec3 offset = c->center * worldScale(c->object());
@@ -542,6 +585,7 @@ void PhysicsWorld::rebuild(Entry& e) {
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::syncPoses() {
+    bool fellAsleep = false;
     for (auto& e : entries_) {
         if (e->dynamic || !e->inWorld) continue;
         bool moved = false;
@@ -554,6 +598,7 @@ void PhysicsWorld::syncPoses() {
                 e->lastPosition = p;
                 e->lastRotation = q;
                 e->rigid->setWorldTransform(toBt(p + q * e->offset, q));
+                if (e->gridRays) fieldsSorted_ = false;
             }
         }
         // Kinematic bodies stay awake: they carry the velocity of their motion.
@@ -561,13 +606,42 @@ void PhysicsWorld::syncPoses() {
         const bool awake = moved || e->fresh;
         e->fresh = false;
         if (awake && e->asleep) {
-            e->rigid->forceActivationState(ACTIVE_TAG);
-            e->asleep = false;
+            wake(*e);
         } else if (!awake && !e->asleep) {
             e->rigid->forceActivationState(ISLAND_SLEEPING);
             e->asleep = true;
+            fellAsleep = true;
         }
     }
+    if (fellAsleep) parkSleepingPairs();
+}
+
+void PhysicsWorld::wake(Entry& e) {
+    e.rigid->forceActivationState(ACTIVE_TAG);
+    e.asleep = false;
+    woke_ = true;
+    if (!e.parked || !e.inWorld) return;
+    e.parked = false;
+    world_->updateSingleAabb(e.rigid.get());
+    btBroadphaseProxy* proxy = e.rigid->getBroadphaseHandle();
+    static_cast<btDbvtBroadphase&>(*broadphase_).setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax,
+                                                                    dispatcher_.get());
+}
+
+// Bullet walks every pair of its cache each step, sleeping or not: pairs of two sleepers leave it
+// (and their manifolds with them), so content that holds still costs nothing however much overlaps.
+void PhysicsWorld::parkSleepingPairs() {
+    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> sleeping;
+    const btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* e0 = static_cast<Entry*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserPointer());
+        auto* e1 = static_cast<Entry*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserPointer());
+        if (!e0 || !e1 || !e0->asleep || !e1->asleep) continue;
+        sleeping.emplace_back(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+        e0->parked = e1->parked = true;
+    }
+    for (const auto& [p0, p1] : sleeping) cache.removeOverlappingPair(p0, p1, dispatcher_.get());
 }
 
 void PhysicsWorld::writeBack() {
@@ -603,15 +677,13 @@ void PhysicsWorld::objectPlaced(Object& placed) {
         e->lastRotation = q;
         e->rigid->setWorldTransform(toBt(p + q * e->offset, q));
         e->rigid->setInterpolationWorldTransform(e->rigid->getWorldTransform());
-        if (!e->owner && e->asleep) {
-            e->rigid->forceActivationState(ACTIVE_TAG);
-            e->asleep = false;
-        }
+        if (e->gridRays) fieldsSorted_ = false;
         e->fresh = true;
         e->rigid->setLinearVelocity(btVector3(0, 0, 0));
         e->rigid->setAngularVelocity(btVector3(0, 0, 0));
         e->rigid->clearForces();
         if (e->inWorld) world_->updateSingleAabb(e->rigid.get());
+        if (!e->owner && e->asleep) wake(*e);
     }
 }
 
@@ -652,16 +724,31 @@ void PhysicsWorld::contactEvents() {
     found_.erase(std::unique(found_.begin(), found_.end(),
                              [](const auto& x, const auto& y) { return x.first == y.first; }),
                  found_.end());
+    // Parked pairs one of whose colliders woke up are looked at again.
+    if (woke_) {
+        woke_ = false;
+        auto held = std::stable_partition(parked_.begin(), parked_.end(),
+                                          [](const auto& p) { return asleep(p.second); });
+        if (held != parked_.end()) {
+            merged_.clear();
+            std::merge(std::make_move_iterator(overlapping_.begin()), std::make_move_iterator(overlapping_.end()),
+                       std::make_move_iterator(held), std::make_move_iterator(parked_.end()),
+                       std::back_inserter(merged_), [](const auto& x, const auto& y) { return x.first < y.first; });
+            parked_.erase(held, parked_.end());
+            overlapping_.swap(merged_);
+        }
+    }
     // Merged with the last step's list: a listed pair not found again has ended unless both
-    // its colliders sleep; a pair found and not listed has begun.
+    // its colliders sleep (then it is parked); a pair found and not listed has begun.
     std::vector<PairInfo> exits, enters, begins;
     merged_.clear();
+    parking_.clear();
     auto was = overlapping_.begin();
     auto is = found_.begin();
     while (was != overlapping_.end() || is != found_.end()) {
         if (is == found_.end() || (was != overlapping_.end() && was->first < is->first)) {
             if (asleep(was->second))
-                merged_.push_back(std::move(*was));
+                parking_.push_back(std::move(*was));
             else if (was->second.trigger)
                 exits.push_back(std::move(was->second));
             ++was;
@@ -676,6 +763,13 @@ void PhysicsWorld::contactEvents() {
         }
     }
     overlapping_.swap(merged_);
+    if (!parking_.empty()) {
+        merged_.clear();
+        std::merge(std::make_move_iterator(parked_.begin()), std::make_move_iterator(parked_.end()),
+                   std::make_move_iterator(parking_.begin()), std::make_move_iterator(parking_.end()),
+                   std::back_inserter(merged_), [](const auto& x, const auto& y) { return x.first < y.first; });
+        parked_.swap(merged_);
+    }
     for (const auto& info : exits) deliver(info, kTriggerExit);
     for (const auto& info : enters) deliver(info, kTriggerEnter);
     for (const auto& info : begins) deliver(info, kCollisionBegin);
@@ -720,6 +814,42 @@ void PhysicsWorld::deliver(const PairInfo& info, int kind) {
 
 // ---------------------------------------------------------------- ray casts
 
+std::int64_t PhysicsWorld::cellKey(float x, float z) const {
+    const auto ix = static_cast<std::int64_t>(std::floor(x / fieldCellSize_));
+    const auto iz = static_cast<std::int64_t>(std::floor(z / fieldCellSize_));
+    return ix * 0x100000000ll + iz;
+}
+
+// Cells about half as wide as the widest field, so each field covers a few of them; within a
+// cell the fields keep their order in the world, which settles ties as the whole list did.
+void PhysicsWorld::sortFieldsIntoCells() {
+    fieldCells_.clear();
+    unrotatedFields_ = 0;
+    std::vector<std::pair<btVector3, btVector3>> bounds;
+    float widest = 0;
+    for (Entry* f : fields_) {
+        btVector3 lo, hi;
+        f->shape->getAabb(f->rigid->getWorldTransform(), lo, hi);
+        bounds.emplace_back(lo, hi);
+        widest = std::max({widest, hi.x() - lo.x(), hi.z() - lo.z()});
+    }
+    fieldCellSize_ = std::max(widest * 0.5f, 1.0f);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (!unrotated(*fields_[i]->rigid)) continue;
+        ++unrotatedFields_;
+        const auto& [lo, hi] = bounds[i];
+        for (float x = lo.x();; x += fieldCellSize_) {
+            for (float z = lo.z();; z += fieldCellSize_) {
+                auto& cell = fieldCells_[cellKey(std::min(x, hi.x()), std::min(z, hi.z()))];
+                if (cell.empty() || cell.back() != fields_[i]) cell.push_back(fields_[i]);
+                if (z >= hi.z()) break;
+            }
+            if (x >= hi.x()) break;
+        }
+    }
+    fieldsSorted_ = true;
+}
+
 std::optional<RayHit> PhysicsWorld::rayCast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             std::uint32_t layerMask, const Object* ignore) {
     const float len = glm::length(direction);
@@ -735,9 +865,11 @@ std::optional<RayHit> PhysicsWorld::rayCast(const Vec3& origin, const Vec3& dire
     const bool vertical = dir.x == 0 && dir.z == 0;
     int gridFields = 0;
     if (vertical) {
-        for (Entry* f : fields_) {
-            if (!unrotated(*f->rigid)) continue;
-            ++gridFields;
+        if (!fieldsSorted_) sortFieldsIntoCells();
+        gridFields = unrotatedFields_;
+        static const std::vector<Entry*> none;
+        const auto cell = fieldCells_.find(cellKey(origin.x, origin.z));
+        for (Entry* f : cell == fieldCells_.end() ? none : cell->second) {
             Collider* c = f->colliders.front();
             const int layer = c->object().layer();
             if (!(layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u))) continue;

@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -143,8 +144,12 @@ private:
     Entry& standalone(Collider& c);
     void destroyEntry(Entry* e);
     void rebuild(Entry& e);
+    void markEnclosingBodies(const Object& o);
+    static void collectColliders(const Object& o, std::vector<Collider*>& out);
     void rebuildDirty();
     void syncPoses();
+    void wake(Entry& e);
+    void parkSleepingPairs();
     void writeBack();
     void contactEvents();
     void deliver(const PairInfo& info, int kind);
@@ -161,17 +166,29 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::vector<Collider*> colliders_;             // live colliders, in the order they were enabled
+    std::vector<Collider*> parts_;                 // a rebuild's colliders below its body
     std::vector<std::unique_ptr<Entry>> entries_;  // one Bullet body each
     std::map<PhysicsBody*, Entry*> bodies_;
     std::vector<Vehicle*> vehicles_;
     std::vector<Entry*> fields_;  // height fields in the world that answer vertical rays from their grid
+    // The unrotated ones by the cells of a square grid over X and Z that they cover, so that a
+    // vertical ray reads only the fields under it; sorted again after one moves or comes or goes.
+    std::unordered_map<std::int64_t, std::vector<Entry*>> fieldCells_;
+    bool fieldsSorted_ = false;
+    float fieldCellSize_ = 1;
+    int unrotatedFields_ = 0;
+    std::int64_t cellKey(float x, float z) const;
+    void sortFieldsIntoCells();
     std::uint64_t nextSerial_ = 1;
     bool dirty_ = false;
     // The overlapping pairs of the last step, sorted by pair. A step looks only at pairs
     // with a collider that is awake (`found_`, from Bullet's contacts); pairs of two colliders
-    // that both held still stay as they are. `merged_` keeps its memory from step to step.
+    // that both held still stay as they are, parked aside (`parked_`) until one of them wakes
+    // (`woke_`), so that a step costs nothing for them. `merged_` and `parking_` keep their
+    // memory from step to step.
     using PairList = std::vector<std::pair<Pair, PairInfo>>;
-    PairList overlapping_, found_, merged_;
+    PairList overlapping_, parked_, found_, merged_, parking_;
+    bool woke_ = false;
     static bool asleep(const PairInfo& info);
 };
 
