@@ -621,6 +621,7 @@ void PhysicsWorld::wake(Entry& e) {
     e.asleep = false;
     woke_ = true;
     if (!e.parked || !e.inWorld) return;
+    // Its proxy is tested against the others whether or not Bullet thinks its bounds moved.
     e.parked = false;
     world_->updateSingleAabb(e.rigid.get());
     btBroadphaseProxy* proxy = e.rigid->getBroadphaseHandle();

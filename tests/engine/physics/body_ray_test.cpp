@@ -1,6 +1,7 @@
 // Ray casts (length, layers, triggers, the caster itself), switching a body between
 // dynamic and kinematic while it moves, and placing objects with bodies.
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "tests/engine/physics/physics_fixture.hpp"
@@ -116,6 +117,45 @@ TEST_F(Bodies, PlacingMovesAndStopsTheBody) {
     EXPECT_NEAR(crate.eulerAngles().y, 90, 0.01);
 }
 
+// A body below another takes the colliders below it, and gives them back when it goes; the
+// outer body keeps its own all along.
+TEST_F(Bodies, ABodyBelowABodyTakesItsCollidersAndGivesThemBack) {
+    Object& truck = make("Truck", {0, 20, 0}, [&](Object& o) {
+        box(o, {2, 1, 4});
+        body(o, 500);
+    });
+    Object& cab = h.engine.createObject("Cab", &truck);
+    Collider& cabBox = box(cab, {1, 1, 1});
+    Object& turret = h.engine.createObject("Turret", &cab);
+    Collider& turretBox = box(turret, {0.5f, 0.5f, 0.5f});
+    Collider& hull = *truck.get<Collider>();
+    steps(1);
+    auto* outer = world.bulletBody(*truck.get<PhysicsBody>());
+    ASSERT_NE(outer, nullptr);
+    const auto parts = [](btRigidBody* b) {
+        return static_cast<const btCompoundShape*>(b->getCollisionShape())->getNumChildShapes();
+    };
+    for (Collider* c : {&hull, &cabBox, &turretBox}) EXPECT_EQ(world.bulletBodyOf(*c), outer);
+    EXPECT_EQ(parts(outer), 3);
+
+    PhysicsBody& inner = body(cab, 50);
+    steps(1);
+    auto* innerBody = world.bulletBody(inner);
+    ASSERT_NE(innerBody, nullptr);
+    EXPECT_NE(innerBody, outer);
+    EXPECT_EQ(world.bulletBodyOf(hull), outer);
+    EXPECT_EQ(world.bulletBodyOf(cabBox), innerBody);
+    EXPECT_EQ(world.bulletBodyOf(turretBox), innerBody);
+    EXPECT_EQ(parts(world.bulletBody(*truck.get<PhysicsBody>())), 1);
+    EXPECT_EQ(parts(innerBody), 2);
+
+    inner.setEnabled(false);
+    steps(1);
+    outer = world.bulletBody(*truck.get<PhysicsBody>());
+    for (Collider* c : {&hull, &cabBox, &turretBox}) EXPECT_EQ(world.bulletBodyOf(*c), outer);
+    EXPECT_EQ(parts(outer), 3);
+}
+
 // Frozen in the data or at run time, before it first touches the ramp.
 TEST_F(Bodies, FrozenRotationKeepsABodyUpright) {
     make("Ramp", {0, 0, 0}, [&](Object& o) {
@@ -220,6 +260,72 @@ TEST_F(RayCasts, VerticalRaysMeetTheHeightFieldAsBulletDoes) {
     EXPECT_FALSE(world.rayCast(open, {0, -1, 0}, 60, kDefaultRayMask, &hill));
     hill.setLayer(kIgnoreRaysLayer);
     EXPECT_FALSE(world.rayCast(open, {0, -1, 0}, 60));
+}
+
+// Vertical rays read only the height fields under them: among fields side by side at different
+// heights each ray must find the one Bullet finds, of two fields in the same place the first enabled,
+// and a field moved, switched off or added must be found where it is now.
+TEST_F(RayCasts, VerticalRaysFindTheFieldUnderThemAmongMany) {
+    auto field = [&](const std::string& name, const Vec3& at, float height) -> Object& {
+        return make(name, at, [&](Object& o) {
+            auto c = std::make_shared<Collider>();
+            c->shape = ColliderShape::HeightField;
+            c->rows = c->columns = 5;
+            c->cellSize = 1;
+            for (int i = 0; i < 25; ++i) c->heights.push_back(height + 0.1f * static_cast<float>(i % 3));
+            o.attach(c);
+        });
+    };
+    // A 3 x 3 block of 4 m fields with gaps between them, and one wide field further off.
+    for (int i = 0; i < 9; ++i)
+        field("F" + std::to_string(i), {static_cast<float>(i % 3) * 5, 0, static_cast<float>(i / 3) * 5},
+              static_cast<float>(i));
+    Object& wide = make("Wide", {40, 0, 0}, [&](Object& o) {
+        auto c = std::make_shared<Collider>();
+        c->shape = ColliderShape::HeightField;
+        c->rows = c->columns = 3;
+        c->cellSize = 30;
+        c->heights.assign(9, 2);
+        o.attach(c);
+    });
+    steps(1);
+    int hits = 0;
+    for (int i = 0; i < 900; ++i) {
+        const Vec3 from(-3 + 0.023f * static_cast<float>(i % 30) * 20, 30,
+                        -3 + 0.023f * static_cast<float>(i / 30) * 20);
+        const auto grid = world.rayCast(from, {0, -1, 0}, 60);
+        const auto bullet = world.rayCast(from, {1e-6f, -1, 0}, 60);
+        ASSERT_EQ(grid.has_value(), bullet.has_value()) << "at " << from.x << ", " << from.z;
+        if (!grid) continue;
+        ++hits;
+        EXPECT_EQ(grid->object, bullet->object) << "at " << from.x << ", " << from.z;
+        EXPECT_NEAR(grid->distance, bullet->distance, 2e-3);
+    }
+    EXPECT_GT(hits, 300);
+    const auto down = [&](float x, float z) {
+        const auto hit = world.rayCast({x, 30, z}, {0, -1, 0}, 60);
+        return hit ? hit->object->name() : std::string("none");
+    };
+    EXPECT_EQ(down(60, 20), "Wide");
+    EXPECT_EQ(down(2.5f, 0), "none");  // the gap between F0 and F1
+
+    field("Twin", {0, 0, 0}, 0);  // where F0 is, at its height
+    steps(1);
+    EXPECT_EQ(down(0.3f, 0.3f), "F0");
+    h.object("F0").setActive(false);
+    steps(1);
+    EXPECT_EQ(down(0.3f, 0.3f), "Twin");
+    h.object("F4").setPosition({30, 0, 30});
+    steps(1);
+    EXPECT_EQ(down(5, 5), "none");
+    EXPECT_EQ(down(30.5f, 30.5f), "F4");
+    wide.setPosition({200, 0, 0});
+    steps(1);
+    EXPECT_EQ(down(60, 20), "none");
+    EXPECT_EQ(down(200, 20), "Wide");
+    field("Late", {0, 0, -20}, 1);
+    steps(1);
+    EXPECT_EQ(down(0, -20), "Late");
 }
 
 // Rays into standalone boxes and spheres are answered in closed form; the same shapes on a

@@ -140,6 +140,62 @@ TEST_F(Contacts, StillCollidersKeepTheirOverlapAndAMoveAfterwardsIsSeen) {
     EXPECT_EQ(hit->object, &crate);
 }
 
+// After a still spell both colliders of a pair sleep and the pair is set aside; whatever wakes
+// one of them must find the pair as it is: a nudge that stays inside or a placing on the spot
+// reports nothing, leaving reports the exit once, a collider switched off or destroyed leaves
+// silently (also when the other moves afterwards), and back again it enters afresh.
+TEST_F(Contacts, SleepingPairsWakeAsTheyAre) {
+    struct Case {
+        const char* what;
+        std::function<void(Object& zone, Object& crate)> act;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"nudged inside", [](Object&, Object& crate) { crate.translate({0.01f, 0, 0}, Space::World); }, {}},
+        {"placed where it stands",
+         [](Object&, Object& crate) { crate.place(crate.position(), crate.rotation()); },
+         {}},
+        {"the zone nudged", [](Object& zone, Object&) { zone.translate({0, 0.02f, 0}, Space::World); }, {}},
+        {"moved out", [](Object&, Object& crate) { crate.translate({10, 0, 0}, Space::World); },
+         {"Zone exit Crate", "Crate exit Zone"}},
+        {"the zone moved away", [](Object& zone, Object&) { zone.translate({0, 10, 0}, Space::World); },
+         {"Zone exit Crate", "Crate exit Zone"}},
+        {"switched off", [](Object&, Object& crate) { crate.setActive(false); }, {}},
+        {"switched off and on",
+         [](Object&, Object& crate) {
+             crate.setActive(false);
+             crate.setActive(true);
+         },
+         {"Zone enter Crate", "Crate enter Zone"}},
+        {"destroyed, then the zone moved",
+         [this](Object& zone, Object& crate) {
+             h.engine.destroy(crate);
+             steps(2);
+             zone.translate({0, 10, 0}, Space::World);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec3 at(50.0f * static_cast<float>(&c - cases), 0, 0);
+        Object& zone = make("Zone", at, [&](Object& o) {
+            box(o, {2, 2, 2}, true);
+            logger(o);
+        });
+        Object& crate = make("Crate", at, [&](Object& o) {
+            box(o, {1, 1, 1});
+            logger(o);
+        });
+        steps(30);
+        ASSERT_EQ(events, (Events{"Zone enter Crate", "Crate enter Zone"}));
+        events.clear();
+        c.act(zone, crate);
+        steps(3);
+        EXPECT_EQ(events, c.expected);
+        events.clear();
+    }
+}
+
 TEST_F(Contacts, EachColliderPairReportsOnItsOwn) {
     make("Zone", {0, 0, 0}, [&](Object& o) {
         box(o, {3, 3, 3}, true);
