@@ -262,6 +262,9 @@ void PhysicsWorld::createWorld() {
     world_.reset();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // A moving collider's bounds in the tree reach ahead of it by its half size, so that traffic
+    // is not looked up in the whole tree again every step it moves a little.
+    static_cast<btDbvtBroadphase&>(*broadphase_).m_prediction = 1.0f;
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
