@@ -77,8 +77,8 @@ private:
     friend class PhysicsWorld;
     std::uint64_t serial_ = 0;
     std::uint64_t order_ = 0;  // rises with each entry into the world's list of live colliders
-    void* entry_ = nullptr;  // the world's entry that holds it
-    int part_ = 0;           // its index in that entry's compound
+    void* entry_ = nullptr;    // the world's entry that holds it
+    int part_ = 0;             // its index in that entry's compound
     std::unique_ptr<btTriangleMesh> mesh_;
     std::vector<float> heightData_;
 };

@@ -543,7 +543,8 @@ void PhysicsWorld::rebuild(Entry& e) {
     // Its parts are colliders below it, in the order they were enabled.
     parts_.clear();
     collectColliders(self, parts_);
-    std::sort(parts_.begin(), parts_.end(), [](const Collider* x, const Collider* y) { return x->order_ < y->order_; });
+    std::sort(parts_.begin(), parts_.end(),
+              [](const Collider* x, const Collider* y) { return x->order_ < y->order_; });
     for (Collider* c : parts_) {
         if (c->trigger || c->staticOnly() || owningBody(*c) != &b) continue;
         auto part = c->makeShape();
@@ -628,8 +629,8 @@ void PhysicsWorld::wake(Entry& e) {
     e.parked = false;
     world_->updateSingleAabb(e.rigid.get());
     btBroadphaseProxy* proxy = e.rigid->getBroadphaseHandle();
-    static_cast<btDbvtBroadphase&>(*broadphase_).setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax,
-                                                                    dispatcher_.get());
+    static_cast<btDbvtBroadphase&>(*broadphase_)
+        .setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher_.get());
 }
 
 // Bullet walks every pair of its cache each step, sleeping or not: pairs of two sleepers leave it
@@ -639,8 +640,10 @@ void PhysicsWorld::parkSleepingPairs() {
     std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> sleeping;
     const btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
-        auto* e0 = static_cast<Entry*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserPointer());
-        auto* e1 = static_cast<Entry*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserPointer());
+        auto* e0 = static_cast<Entry*>(
+            static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserPointer());
+        auto* e1 = static_cast<Entry*>(
+            static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserPointer());
         if (!e0 || !e1 || !e0->asleep || !e1->asleep) continue;
         sleeping.emplace_back(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
         e0->parked = e1->parked = true;
@@ -735,9 +738,10 @@ void PhysicsWorld::contactEvents() {
                                           [](const auto& p) { return asleep(p.second); });
         if (held != parked_.end()) {
             merged_.clear();
-            std::merge(std::make_move_iterator(overlapping_.begin()), std::make_move_iterator(overlapping_.end()),
-                       std::make_move_iterator(held), std::make_move_iterator(parked_.end()),
-                       std::back_inserter(merged_), [](const auto& x, const auto& y) { return x.first < y.first; });
+            std::merge(std::make_move_iterator(overlapping_.begin()),
+                       std::make_move_iterator(overlapping_.end()), std::make_move_iterator(held),
+                       std::make_move_iterator(parked_.end()), std::back_inserter(merged_),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
             parked_.erase(held, parked_.end());
             overlapping_.swap(merged_);
         }
@@ -771,7 +775,8 @@ void PhysicsWorld::contactEvents() {
         merged_.clear();
         std::merge(std::make_move_iterator(parked_.begin()), std::make_move_iterator(parked_.end()),
                    std::make_move_iterator(parking_.begin()), std::make_move_iterator(parking_.end()),
-                   std::back_inserter(merged_), [](const auto& x, const auto& y) { return x.first < y.first; });
+                   std::back_inserter(merged_),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
         parked_.swap(merged_);
     }
     for (const auto& info : exits) deliver(info, kTriggerExit);

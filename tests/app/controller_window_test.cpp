@@ -176,7 +176,8 @@ TEST_F(ControllerWindow, SticksTriggersAndButtonsDriveAndNavigate) {
         {"left trigger pressed", SDL_CONTROLLER_AXIS_TRIGGERLEFT, kMax, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        const bool trigger = c.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || c.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        const bool trigger =
+            c.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || c.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
         pad.axis(c.axis, c.value);
         frame();
         EXPECT_NEAR(input.axis("Steer"), c.steer, 0.01) << c.what;

@@ -151,14 +151,28 @@ TEST_F(Contacts, SleepingPairsWakeAsTheyAre) {
         Events expected;
     };
     const Case cases[] = {
-        {"nudged inside", [](Object&, Object& crate) { crate.translate({0.01f, 0, 0}, Space::World); }, {}},
+        {"nudged inside",
+         [](Object&, Object& crate) {
+             crate.translate({0.01f, 0, 0}, Space::World);
+         },
+         {}},
         {"placed where it stands",
          [](Object&, Object& crate) { crate.place(crate.position(), crate.rotation()); },
          {}},
-        {"the zone nudged", [](Object& zone, Object&) { zone.translate({0, 0.02f, 0}, Space::World); }, {}},
-        {"moved out", [](Object&, Object& crate) { crate.translate({10, 0, 0}, Space::World); },
+        {"the zone nudged",
+         [](Object& zone, Object&) {
+             zone.translate({0, 0.02f, 0}, Space::World);
+         },
+         {}},
+        {"moved out",
+         [](Object&, Object& crate) {
+             crate.translate({10, 0, 0}, Space::World);
+         },
          {"Zone exit Crate", "Crate exit Zone"}},
-        {"the zone moved away", [](Object& zone, Object&) { zone.translate({0, 10, 0}, Space::World); },
+        {"the zone moved away",
+         [](Object& zone, Object&) {
+             zone.translate({0, 10, 0}, Space::World);
+         },
          {"Zone exit Crate", "Crate exit Zone"}},
         {"switched off", [](Object&, Object& crate) { crate.setActive(false); }, {}},
         {"switched off and on",
