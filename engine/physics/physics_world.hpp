@@ -13,7 +13,8 @@
 //
 // Colliders without a dynamic body whose objects did not move (by their pose version) cost
 // nothing in a step: their pose is not read, they sleep in the Bullet world (no bounds update,
-// no test against another sleeper) and their overlaps carry over as they were.
+// no test against another sleeper) and their overlaps carry over as they were; a pair of two
+// sleepers leaves Bullet's pair cache and the step's contact list until one of them wakes.
 //
 // Contact events. After each step the overlapping collider pairs are compared with
 // those of the previous step. Each collider pair reports on its own, so an object with
