@@ -66,6 +66,9 @@ struct ControllerWindow : ::testing::Test {
         h.engine.provide(&input);
         h.engine.provide(&focus);
         ASSERT_TRUE(h.load("PadMenu")) << h.error;
+        // SDL drops controller events while none of its windows has the keyboard focus, and Xvfb
+        // has no window manager to hand it over at a known moment.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         WindowConfig config;
         config.vsync = false;
         std::string error;
