@@ -42,6 +42,7 @@ struct PhysicsWorld::Entry {
     bool fresh = true;
     bool dynamic = false;
     bool inWorld = false;
+    std::uint64_t seq = 0;  // rises with each entry made: their order in entries_
     bool dirty = false;
     // A standalone solid height field of fieldColumns x fieldRows: vertical rays read its grid.
     bool gridRays = false;
@@ -334,11 +335,16 @@ void PhysicsWorld::addToWorld(Entry& e) {
     woke_ = true;
     e.fresh = true;
     e.inWorld = true;
+    if (e.dynamic)
+        dynamic_.insert(std::upper_bound(dynamic_.begin(), dynamic_.end(), &e,
+                                         [](const Entry* x, const Entry* y) { return x->seq < y->seq; }),
+                        &e);
 }
 
 void PhysicsWorld::removeFromWorld(Entry& e) {
     if (!e.inWorld) return;
     world_->removeRigidBody(e.rigid.get());
+    std::erase(dynamic_, &e);
     if (e.gridRays) {
         std::erase(fields_, &e);
         fieldsSorted_ = false;
@@ -375,6 +381,7 @@ PhysicsWorld::Entry& PhysicsWorld::standalone(Collider& c) {
     c.entry_ = e.get();
     c.part_ = 0;
     Entry& ref = *e;
+    e->seq = nextEntry_++;
     entries_.push_back(std::move(e));
     addToWorld(ref);
     return ref;
@@ -452,6 +459,7 @@ void PhysicsWorld::addBody(PhysicsBody& b) {
     e->rigid->setWorldTransform(toBt(b.object().position(), b.object().rotation()));
     e->rigid->setInterpolationWorldTransform(e->rigid->getWorldTransform());
     bodies_[&b] = e.get();
+    e->seq = nextEntry_++;
     entries_.push_back(std::move(e));
     // Colliders below it now belong to it (or, for triggers, to its group).
     std::vector<Collider*> moved;
@@ -652,8 +660,7 @@ void PhysicsWorld::parkSleepingPairs() {
 }
 
 void PhysicsWorld::writeBack() {
-    for (auto& e : entries_) {
-        if (!e->dynamic || !e->inWorld) continue;
+    for (Entry* e : dynamic_) {
         const btTransform& t = e->rigid->getWorldTransform();
         e->lastPosition = fromBt(t.getOrigin());
         e->lastRotation = fromBt(t.getRotation());

@@ -170,6 +170,8 @@ private:
     std::vector<Collider*> parts_;                 // a rebuild's colliders below its body
     std::vector<std::unique_ptr<Entry>> entries_;  // one Bullet body each
     std::map<PhysicsBody*, Entry*> bodies_;
+    std::vector<Entry*> dynamic_;  // the dynamic bodies in the world, in the order of entries_
+    std::uint64_t nextEntry_ = 1;
     std::vector<Vehicle*> vehicles_;
     std::vector<Entry*> fields_;  // height fields in the world that answer vertical rays from their grid
     // The unrotated ones by the cells of a square grid over X and Z that they cover, so that a
