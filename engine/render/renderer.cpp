@@ -546,8 +546,8 @@ struct Renderer::Impl {
             return;
         }
         scene.ensure(sw, sh, quality.msaa, true);
-        // ES resolves samples only into a buffer of the very same format, which the window's
-        // (often RGB8) may not be: there the samples are resolved off screen first.
+        // ES resolves samples only into a buffer of the very same format, which the window's need
+        // not be: there the samples are resolved off screen first.
         if (quality.msaa > 0 && (gles || sw != w || sh != h))
             resolved.ensure(sw, sh, 0, false);
         else
