@@ -7,6 +7,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
 
 #include "engine/core/engine.hpp"
 #include "engine/effects/particle_effect.hpp"
@@ -30,6 +31,11 @@ namespace {
 constexpr int kHardShadowSize = 1024;
 constexpr int kFilteredShadowSize = 2048;
 constexpr int kWaterCells = 48;
+// Frames a shadow caster must hold still before it joins the still casters' map.
+constexpr int kSettleFrames = 30;
+// The shadow map's centre moves in steps of this part of its half-width: between steps the
+// still casters' map is kept however the camera moves.
+constexpr float kShadowStepParts = 8;
 // Beyond this distance from the camera round shapes are drawn with fewer segments.
 constexpr float kFarDetail = 35;
 // Opaque solids wider than this (the ground, terrain slabs) are drawn after the rest: they lie
@@ -43,6 +49,16 @@ struct Instance {
     Vec3 emissive;
 };
 
+// The vertex half of the lighting: the shadow map's texture space and the view depth.
+const char* kLightingVertex = R"(
+uniform mat4 uLightViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uViewDir;
+vec4 lightAndDepth(vec4 world) {
+    return vec4((uLightViewProj * world).xyz * 0.5 + 0.5, dot(world.xyz - uCameraPos, uViewDir));
+}
+)";
+
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -53,8 +69,6 @@ layout(location = 5) in vec4 aM3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec3 aEmissive;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmissive;
@@ -66,10 +80,9 @@ void main() {
     // Inverse-transpose of rotation x scale without an inverse: divide by the squared scale.
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
     vNormal = r * (aNormal / max(s2, vec3(1e-8)));
-    vWorld = world.xyz;
     vColor = aColor;
     vEmissive = aEmissive;
-    vLight = uLightViewProj * world;
+    vLight = lightAndDepth(world);
     gl_Position = uViewProj * world;
 }
 )";
@@ -85,10 +98,12 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadows;
 uniform sampler2DShadow uShadowMap;
+// lightPos: the point in the shadow map's texture space (the light's projection is
+// orthographic, so no divide), and in w its depth along the view for the fog.
 float sunVisible(vec4 lightPos, float ndl) {
     if (uShadows < 0.5) return 1.0;
-    vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec3 p = lightPos.xyz;
+    if (any(greaterThanEqual(abs(p.xy - 0.5), vec2(0.5))) || p.z >= 1.0) return 1.0;
     float bias = mix(0.0025, 0.0006, ndl);
 #if SHADOW_TAPS == 4
     // Four linear compares half a texel apart (each blends four depth tests): an edge
@@ -113,14 +128,14 @@ vec3 shade(vec3 albedo, vec3 n, vec4 lightPos) {
     float sun = ndl > 0.0 ? ndl * sunVisible(lightPos, ndl) : 0.0;
     return albedo * (ambient + uSunColor * sun);
 }
-vec3 fogged(vec3 c, vec3 world) {
-    float f = smoothstep(uFog.x, uFog.y, length(world - uCameraPos));
-    return mix(c, uFogColor, f);
+// Fog by depth along the view, which interpolates exactly across a triangle (a distance
+// would not, and the ground is a few very large ones).
+vec3 fogged(vec3 c, vec4 lightPos) {
+    return mix(c, uFogColor, smoothstep(uFog.x, uFog.y, lightPos.w));
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmissive;
@@ -129,7 +144,7 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec3 c = shade(vColor.rgb, n, vLight) + vEmissive;
-    fragColor = vec4(fogged(c, vWorld), vColor.a);
+    fragColor = vec4(fogged(c, vLight), vColor.a);
 }
 )";
 
@@ -173,9 +188,15 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 d = normalize(vRay);
     // Below the horizon the world's edge is lost in haze; only looking well down shows ground.
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uGround, smoothstep(0.1, 0.6, -d.y));
+    // The powers are written out cheaply (this runs on every pixel no solid covers): y^0.6
+    // as sqrt(y) bent towards y, s^600 as exp2(600 log2 s) with log2 s ~ (s - 1) / ln 2 near 1.
+    float up = max(d.y, 0.0);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(up) * (0.8 + 0.2 * up))
+                        : mix(uHorizon, uGround, smoothstep(0.1, 0.6, -d.y));
     float toSun = max(dot(d, -uSunDir), 0.0);
-    c += uSunColor * (pow(toSun, 600.0) * 2.0 + pow(toSun, 12.0) * 0.12);
+    float s2 = toSun * toSun;
+    float s4 = s2 * s2;
+    c += uSunColor * (exp2(865.6 * (toSun - 1.0)) * 2.0 + s4 * s4 * s4 * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -184,7 +205,6 @@ const char* kWaterVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform float uTime;
 uniform float uWaveHeight;
 out vec3 vWorld;
@@ -201,7 +221,7 @@ void main() {
     float dz = uWaveHeight * 0.5 * (0.3 * cos(a) + 0.8 * cos(b));
     vNormal = normalize(vec3(-dx, 1.0, -dz));
     vWorld = world.xyz;
-    vLight = uLightViewProj * world;
+    vLight = lightAndDepth(world);
     gl_Position = uViewProj * world;
 }
 )";
@@ -223,7 +243,7 @@ void main() {
     c = mix(c, uFogColor, fresnel * 0.6);
     vec3 h = normalize(toEye - uSunDir);
     c += uSunColor * pow(max(dot(n, h), 0.0), 120.0) * sunVisible(vLight, 1.0);
-    fragColor = vec4(fogged(c, vWorld), mix(uWaterColor.a, 1.0, fresnel * 0.5));
+    fragColor = vec4(fogged(c, vLight), mix(uWaterColor.a, 1.0, fresnel * 0.5));
 }
 )";
 
@@ -339,7 +359,7 @@ glm::mat4 localMatrix(const Object& o) {
 // Uniform locations, looked up once when a program is built.
 struct LitUniforms {
     GLint viewProj = -1, lightViewProj = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1,
-          cameraPos = -1, fogColor = -1, fog = -1, shadows = -1, shadowMap = -1;
+          cameraPos = -1, viewDir = -1, fogColor = -1, fog = -1, shadows = -1, shadowMap = -1;
     // Water only.
     GLint model = -1, time = -1, waveHeight = -1, waterColor = -1;
     LitUniforms() = default;
@@ -351,6 +371,7 @@ struct LitUniforms {
           skyAmbient(glGetUniformLocation(p, "uSkyAmbient")),
           groundAmbient(glGetUniformLocation(p, "uGroundAmbient")),
           cameraPos(glGetUniformLocation(p, "uCameraPos")),
+          viewDir(glGetUniformLocation(p, "uViewDir")),
           fogColor(glGetUniformLocation(p, "uFogColor")),
           fog(glGetUniformLocation(p, "uFog")),
           shadows(glGetUniformLocation(p, "uShadows")),
@@ -406,6 +427,21 @@ struct Target {
     }
 };
 
+// A rectangle of texels, x0 and y0 in, x1 and y1 out.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    TexelRect join(const TexelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    TexelRect clamped(int size) const {
+        return {std::clamp(x0, 0, size), std::clamp(y0, 0, size), std::clamp(x1, 0, size),
+                std::clamp(y1, 0, size)};
+    }
+};
+
 // FNV-1a over raw bytes: tells whether the shadow casters of this frame are those of the last.
 std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t h) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -435,11 +471,17 @@ struct Renderer::Impl {
     GLuint instanceBuffer = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleBuffer = 0;
-    GLuint shadowFbo = 0, shadowTexture = 0;
+    // Two maps of one size: the still casters alone, redrawn only when they or the light's
+    // frustum change (which follows the camera in coarse steps), and the map the lit shader
+    // reads, a copy of the still one with the moving casters drawn over it. With no moving
+    // caster in reach the still map is read directly.
+    GLuint shadowFbo = 0, shadowTexture = 0, stillFbo = 0, stillTexture = 0;
     int shadowSize = 0;
-    // The map's contents: what was drawn into it, so an unchanged frame keeps it.
-    std::uint64_t shadowKey = 0;
-    bool shadowValid = false;
+    bool readStill = false;  // the lit shader reads stillTexture this frame
+    TexelRect movedTexels;   // where the moving casters were drawn into shadowTexture
+    // What each map holds, so an unchanged frame keeps it.
+    std::uint64_t stillKey = 0, shadowKey = 0;
+    bool stillValid = false, shadowValid = false;
     // The 3D frame at the quality's scale and samples, and, when both are on (or with samples
     // on ES), the resolved frame at that size. With neither, the 3D frame is drawn straight into the window's
     // framebuffer (which the UI draws on and screenshots read): no full-screen copy.
@@ -461,7 +503,16 @@ struct Renderer::Impl {
             radii.push_back(radius);
         }
     };
-    std::array<Placed, kShapeCount> opaque, casters;
+    std::array<Placed, kShapeCount> opaque, stillCasters, movingCasters;
+    // A caster counts as moving from the frame its world matrix changes until it has held
+    // still for kSettleFrames; only then is it drawn into the still map.
+    struct Motion {
+        glm::mat4 world{0};
+        int stillFrames = 0;
+        std::uint32_t seen = 0;
+    };
+    std::unordered_map<const MeshRenderer*, Motion> motion;
+    std::uint32_t frameNumber = 0;
     std::array<std::vector<Instance>, kShapeCount> visible, visibleFar, visibleWide, visibleWideFar;
     std::vector<std::pair<Shape, Instance>> translucent;
     struct WaterSurface {
@@ -487,9 +538,10 @@ struct Renderer::Impl {
     bool buildLitPrograms(std::string& error) {
         const int taps = quality.shadows == 2 ? 4 : quality.shadows == 1 ? 1 : 0;
         const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-        GLuint l = program(gles, {kLitVertex}, {kLighting, kLitFragment}, error, defines);
+        GLuint l = program(gles, {kLightingVertex, kLitVertex}, {kLighting, kLitFragment}, error, defines);
         if (!l) return false;
-        GLuint w = program(gles, {kWaterVertex}, {kLighting, kWaterFragment}, error, defines);
+        GLuint w =
+            program(gles, {kLightingVertex, kWaterVertex}, {kLighting, kWaterFragment}, error, defines);
         if (!w) {
             glDeleteProgram(l);
             return false;
@@ -503,16 +555,28 @@ struct Renderer::Impl {
         return true;
     }
 
-    // The shadow map for the quality: its size (compares are linear at both).
+    // The shadow maps for the quality: their size (compares are linear at both).
     bool ensureShadowMap(std::string& error) {
         const int size = quality.shadows == 2 ? kFilteredShadowSize : kHardShadowSize;
         if (shadowTexture && size == shadowSize) return true;
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        releaseShadowMaps();
         shadowSize = size;
-        shadowValid = false;
-        glGenTextures(1, &shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        return depthMap(shadowTexture, shadowFbo, size, error) &&
+               depthMap(stillTexture, stillFbo, size, error);
+    }
+
+    void releaseShadowMaps() {
+        for (GLuint* fbo : {&shadowFbo, &stillFbo})
+            if (*fbo) glDeleteFramebuffers(1, fbo), *fbo = 0;
+        for (GLuint* texture : {&shadowTexture, &stillTexture})
+            if (*texture) glDeleteTextures(1, texture), *texture = 0;
+        shadowSize = 0;
+        stillValid = shadowValid = false;
+    }
+
+    static bool depthMap(GLuint& texture, GLuint& fbo, int size, std::string& error) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -521,9 +585,9 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
@@ -612,14 +676,37 @@ struct Renderer::Impl {
 
     void gather(const Engine& engine) {
         for (auto& v : opaque) v.clear();
-        for (auto& v : casters) v.clear();
+        for (auto& v : stillCasters) v.clear();
+        for (auto& v : movingCasters) v.clear();
         translucent.clear();
         waters.clear();
         effects.clear();
         terrain.clear();
         sun = nullptr;
         sky_ = nullptr;
+        ++frameNumber;
         for (const auto& root : engine.roots()) walk(*root, glm::mat4(1));
+        // Forget renderers gone from the scene now and then (their addresses may come back).
+        if (frameNumber % 256 == 0)
+            std::erase_if(motion, [&](const auto& m) { return m.second.seen != frameNumber; });
+    }
+
+    // Whether a caster moved lately; new renderers count as still (most are level layout,
+    // and one that then moves joins the moving ones the next frame).
+    bool moving(const MeshRenderer& mesh, const glm::mat4& world) {
+        auto [it, fresh] = motion.try_emplace(&mesh);
+        Motion& m = it->second;
+        m.seen = frameNumber;
+        if (fresh) {
+            m.world = world;
+            m.stillFrames = kSettleFrames;
+        } else if (m.world != world) {
+            m.world = world;
+            m.stillFrames = 0;
+        } else if (m.stillFrames < kSettleFrames) {
+            ++m.stillFrames;
+        }
+        return m.stillFrames < kSettleFrames;
     }
 
     void walk(const Object& o, const glm::mat4& parent) {
@@ -635,7 +722,8 @@ struct Renderer::Impl {
                     translucent.emplace_back(mesh->shape, inst);
                 else
                     opaque[s].add(inst, radius);
-                if (mesh->castShadows && mesh->color.a > 0.5f) casters[s].add(inst, radius);
+                if (mesh->castShadows && mesh->color.a > 0.5f)
+                    (moving(*mesh, world) ? movingCasters : stillCasters)[s].add(inst, radius);
             } else if (const auto* w = dynamic_cast<const Water*>(c.get())) {
                 waters.push_back({world, w});
             } else if (const auto* t = dynamic_cast<const Terrain*>(c.get())) {
@@ -687,8 +775,8 @@ struct Renderer::Impl {
         batch.swap(scratch);
     }
 
-    std::uint64_t culledKey(const glm::mat4& lightViewProj) const {
-        std::uint64_t h = hashBytes(&lightViewProj, sizeof lightViewProj, 1469598103934665603ull);
+    std::uint64_t culledKey(const glm::mat4& lightViewProj, std::uint64_t seed) const {
+        std::uint64_t h = hashBytes(&lightViewProj, sizeof lightViewProj, seed);
         for (const auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
             for (const auto& b : *batches) {
                 const std::size_t n = b.size();
@@ -696,6 +784,35 @@ struct Renderer::Impl {
                 h = hashBytes(b.data(), b.size() * sizeof(Instance), h);
             }
         return h;
+    }
+
+    // The texels of the shadow map that the culled instances' bounding spheres cover, with a
+    // texel around for the linear compare.
+    TexelRect culledTexels(const glm::mat4& lightViewProj) const {
+        // The light's projection is orthographic: a world length scales alike in x and y.
+        const float perMetre =
+            glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) * 0.5f *
+            static_cast<float>(shadowSize);
+        TexelRect out;
+        for (const auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
+            for (const auto& b : *batches)
+                for (const Instance& inst : b) {
+                    const glm::vec4 p = lightViewProj * inst.model[3];
+                    const float x = (p.x * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+                    const float y = (p.y * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+                    const float r = boundingRadius(Shape::Capsule, inst.model) * perMetre + 2;
+                    out = out.join(
+                        TexelRect{static_cast<int>(std::floor(x - r)), static_cast<int>(std::floor(y - r)),
+                                  static_cast<int>(std::ceil(x + r)), static_cast<int>(std::ceil(y + r))});
+                }
+        return out.clamped(shadowSize);
+    }
+
+    bool culledEmpty() const {
+        for (const auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
+            for (const auto& b : *batches)
+                if (!b.empty()) return false;
+        return true;
     }
 
     // `coarse`: the few-segment meshes near by as well (shadows, whose softened edges do not
@@ -744,32 +861,63 @@ struct Renderer::Impl {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
-    // Fills the shadow map for the first view, unless it already holds these casters.
-    // Returns the draw calls.
+    // Brings the shadow maps up to date for the first view: the still map when its casters or
+    // the light's frustum changed, the read map when the moving casters did. Returns the draw
+    // calls; `drawn` tells whether either map was drawn.
     int drawShadowMap(const glm::mat4& lightViewProj, const Vec3& eye, bool& drawn) {
-        cull(casters, lightViewProj, eye, false);
-        const std::uint64_t key = culledKey(lightViewProj);
-        drawn = !(shadowValid && key == shadowKey);
-        if (!drawn) return 0;
-        shadowKey = key;
-        shadowValid = true;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
+        cull(stillCasters, lightViewProj, eye, false);
+        const std::uint64_t still = culledKey(lightViewProj, 1469598103934665603ull);
+        int calls = 0;
+        drawn = false;
         glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
         // Front faces culled: the far side of a solid casts, which keeps acne off lit faces.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
         glUseProgram(shadow);
         glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        const int calls = drawCulled(true);
+        glViewport(0, 0, shadowSize, shadowSize);
+        if (!(stillValid && still == stillKey)) {
+            stillKey = still;
+            stillValid = true;
+            shadowValid = false;
+            drawn = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            calls += drawCulled(true);
+        }
+        cull(movingCasters, lightViewProj, eye, false);
+        readStill = culledEmpty();
+        if (!readStill) {
+            const std::uint64_t key = culledKey(lightViewProj, still);
+            if (!(shadowValid && key == shadowKey)) {
+                // Only the texels under the moving casters, then and now, are copied back from
+                // the still map; the whole map when that one changed.
+                const TexelRect now = culledTexels(lightViewProj);
+                const TexelRect copy =
+                    shadowValid ? now.join(movedTexels) : TexelRect{0, 0, shadowSize, shadowSize};
+                movedTexels = now;
+                shadowKey = key;
+                shadowValid = true;
+                drawn = true;
+                if (!copy.empty()) {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+                    glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1,
+                                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                }
+                glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+                calls += drawCulled(true);
+            }
+        }
         glCullFace(GL_BACK);
         return calls;
     }
+
+    GLuint shadowRead() const { return readStill ? stillTexture : shadowTexture; }
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -844,13 +992,10 @@ void Renderer::shutdown() {
     glDeleteVertexArrays(1, &r.emptyVao);
     glDeleteVertexArrays(1, &r.particleVao);
     glDeleteBuffers(1, &r.particleBuffer);
-    glDeleteFramebuffers(1, &r.shadowFbo);
-    glDeleteTextures(1, &r.shadowTexture);
+    r.releaseShadowMaps();
     r.scene.release();
     r.resolved.release();
     r.instanceBuffer = r.emptyVao = r.particleVao = r.particleBuffer = 0;
-    r.shadowFbo = r.shadowTexture = 0;
-    r.shadowSize = 0;
 }
 
 void Renderer::drawFrame(Engine& engine, int width, int height) {
@@ -903,15 +1048,20 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         glm::mat4 lightViewProj(1);
         {
             const float reach = std::max(sun.shadowDistance, 1.0f);
-            const float radius = reach * 0.6f;
+            // The centre moves in whole steps (so the still casters' map is kept between them);
+            // the box is widened by the most a step leaves the wanted centre off.
+            const float step = reach * 0.6f / kShadowStepParts;
+            const float radius = reach * 0.6f + step * 0.71f;
             Vec3 centre = eye + forward * (reach * 0.4f);
             const Vec3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
             glm::mat4 lightView = glm::lookAtLH(Vec3(0), sunDir, up);
-            // Snap the centre to whole shadow texels so shadows do not crawl as the camera moves.
+            // Steps of whole shadow texels, so shadows do not crawl when the map moves.
             const float texel = 2 * radius / static_cast<float>(r.shadowSize);
+            const float snap = std::max(std::round(step / texel), 1.0f) * texel;
             glm::vec4 c = lightView * glm::vec4(centre, 1);
-            c.x = std::floor(c.x / texel) * texel;
-            c.y = std::floor(c.y / texel) * texel;
+            c.x = std::round(c.x / snap) * snap;
+            c.y = std::round(c.y / snap) * snap;
+            c.z = std::round(c.z / snap) * snap;
             centre = Vec3(glm::inverse(lightView) * c);
             lightView = glm::lookAtLH(centre - sunDir * (radius * 2), centre, up);
             lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4) * lightView;
@@ -937,11 +1087,12 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             glUniform3fv(u.skyAmbient, 1, &rgb(sun.skyAmbient)[0]);
             glUniform3fv(u.groundAmbient, 1, &rgb(sun.groundAmbient)[0]);
             glUniform3fv(u.cameraPos, 1, &eye[0]);
+            glUniform3fv(u.viewDir, 1, &forward[0]);
             glUniform3fv(u.fogColor, 1, &rgb(sky.horizon)[0]);
             glUniform2f(u.fog, sky.fogStart, std::max(sky.fogEnd, sky.fogStart + 0.01f));
             glUniform1f(u.shadows, shadowsOn ? 1.0f : 0.0f);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
+            glBindTexture(GL_TEXTURE_2D, r.shadowRead());
             glUniform1i(u.shadowMap, 0);
         };
 

@@ -73,6 +73,22 @@ const UiPainter::Texture& UiPainter::texture(Engine& engine, const std::string& 
     return t;
 }
 
+unsigned UiPainter::plainTexture() {
+    if (plain_) return plain_;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    plain_ = id;
+    return plain_;
+}
+
 std::optional<Color> UiPainter::prepare(const Engine& engine, Vec2 screen) {
     list_.update(engine, Canvas::forScreen(screen));
     return list_.backdrop();
@@ -118,6 +134,18 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
     };
     const Focus* focus = engine.service<Focus>();
     const Button* focused = focus ? focus->focused(canvas) : nullptr;
+    const auto plain = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(plainTexture()));
+    // Fills and outlines on the plain texture, text on the atlas.
+    auto fill = [&](ImVec2 a, ImVec2 b, ImU32 color, float rounding) {
+        list->PushTextureID(plain);
+        list->AddRectFilled(a, b, color, rounding);
+        list->PopTextureID();
+    };
+    auto outline = [&](ImVec2 a, ImVec2 b, ImU32 color, float rounding, float thickness) {
+        list->PushTextureID(plain);
+        list->AddRect(a, b, color, rounding, 0, thickness);
+        list->PopTextureID();
+    };
     for (const UiDrawList::Item& item : list_.shown()) {
         const UiRect& rect = item.rect;
         const auto [a, b] = toScreen(rect);
@@ -132,24 +160,24 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
                     continue;
                 }
             }
-            list->AddRectFilled(a, b, packed(image->color));
+            fill(a, b, packed(image->color), 0);
         } else if (item.kind == WidgetKind::Button) {
             const auto* button = static_cast<const Button*>(item.widget);
             const float rounding = std::min(8 * canvas.scale, (b.y - a.y) * 0.3f);
             const float fade = button->interactable ? 1.0f : 0.45f;
             const Color face = button->held ? shaded(button->color, 0.65f) : button->color;
-            list->AddRectFilled(a, b, packed(face, fade), rounding);
-            list->AddRect(a, b, packed(shaded(button->color, button->held ? 0.4f : 1.6f), fade), rounding, 0,
-                          std::max(1.5f * canvas.scale, 1.0f));
+            fill(a, b, packed(face, fade), rounding);
+            outline(a, b, packed(shaded(button->color, button->held ? 0.4f : 1.6f), fade), rounding,
+                    std::max(1.5f * canvas.scale, 1.0f));
             if (button == focused) {
                 const float ring = 6 * canvas.scale;
-                list->AddRect(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring),
-                              packed(kFocusRing), rounding + ring, 0, std::max(3 * canvas.scale, 2.0f));
+                outline(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring), packed(kFocusRing),
+                        rounding + ring, std::max(3 * canvas.scale, 2.0f));
             }
             if (button->selected) {
                 const float ring = 3 * canvas.scale;
-                list->AddRect(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring),
-                              packed(kSelectedRing, fade), rounding + ring, 0, std::max(ring, 2.0f));
+                outline(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring),
+                        packed(kSelectedRing, fade), rounding + ring, std::max(ring, 2.0f));
             }
             // A label fits its button: shrunk to the width when it would not.
             float size = std::min(rect.size().y * 0.5f, 30.0f);
@@ -174,6 +202,8 @@ void UiPainter::shutdown() {
     for (auto& [file, t] : textures_)
         if (t.id) glDeleteTextures(1, &t.id);
     textures_.clear();
+    if (plain_) glDeleteTextures(1, &plain_);
+    plain_ = 0;
 }
 
 }  // namespace ic

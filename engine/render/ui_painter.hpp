@@ -41,10 +41,15 @@ private:
         bool failed = false;
     };
     const Texture& texture(Engine& engine, const std::string& file, const std::string& widget);
+    // A 1 x 1 white texture read without filtering: plain fills and outlines are drawn with it
+    // rather than the font atlas's white texel, whose filtered reads cost the software
+    // renderer four times as much on every pixel of the HUD's large buttons.
+    unsigned plainTexture();
 
     UiDrawList list_;
     ImFont* font_ = nullptr;
     std::map<std::string, Texture, std::less<>> textures_;
+    unsigned plain_ = 0;
 };
 
 }  // namespace ic
