@@ -49,6 +49,12 @@ struct Instance {
     Vec3 emissive;
 };
 
+// The shadow compare's depth bias, in both halves of the lighting: less for faces turned to
+// the sun, more for grazing ones, where acne would show.
+const char* kShadowBias = R"(
+float shadowBias(float ndl) { return mix(0.0025, 0.0006, ndl); }
+)";
+
 // The vertex half of the lighting: the shadow map's texture space and the view depth.
 const char* kLightingVertex = R"(
 uniform mat4 uLightViewProj;
@@ -69,9 +75,15 @@ layout(location = 5) in vec4 aM3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec3 aEmissive;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmissive;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+// Lit per vertex (the faces are flat or few-segment, and the light is directional), so a
+// pixel only blends the ambient and sunlit colours by its shadow term and fogs the result.
+out vec3 vAmbient;
+out vec3 vSunlit;
+out float vAlpha;
 out vec4 vLight;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
@@ -79,10 +91,13 @@ void main() {
     mat3 r = mat3(m);
     // Inverse-transpose of rotation x scale without an inverse: divide by the squared scale.
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
-    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
-    vColor = aColor;
-    vEmissive = aEmissive;
+    vec3 n = normalize(r * (aNormal / max(s2, vec3(1e-8))));
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    vAmbient = aColor.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + aEmissive;
+    vSunlit = aColor.rgb * uSunColor * ndl;
+    vAlpha = aColor.a;
     vLight = lightAndDepth(world);
+    vLight.z -= shadowBias(ndl);
     gl_Position = uViewProj * world;
 }
 )";
@@ -100,11 +115,10 @@ uniform float uShadows;
 uniform sampler2DShadow uShadowMap;
 // lightPos: the point in the shadow map's texture space (the light's projection is
 // orthographic, so no divide), and in w its depth along the view for the fog.
-float sunVisible(vec4 lightPos, float ndl) {
+float sunVisible(vec4 lightPos, float bias) {
     if (uShadows < 0.5) return 1.0;
     vec3 p = lightPos.xyz;
     if (any(greaterThanEqual(abs(p.xy - 0.5), vec2(0.5))) || p.z >= 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0006, ndl);
 #if SHADOW_TAPS == 4
     // Four linear compares half a texel apart (each blends four depth tests): an edge
     // softened over about three texels.
@@ -125,7 +139,7 @@ float sunVisible(vec4 lightPos, float ndl) {
 vec3 shade(vec3 albedo, vec3 n, vec4 lightPos) {
     float ndl = max(dot(n, -uSunDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    float sun = ndl > 0.0 ? ndl * sunVisible(lightPos, ndl) : 0.0;
+    float sun = ndl > 0.0 ? ndl * sunVisible(lightPos, shadowBias(ndl)) : 0.0;
     return albedo * (ambient + uSunColor * sun);
 }
 // Fog by depth along the view, which interpolates exactly across a triangle (a distance
@@ -136,15 +150,15 @@ vec3 fogged(vec3 c, vec4 lightPos) {
 )";
 
 const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmissive;
+in vec3 vAmbient;
+in vec3 vSunlit;
+in float vAlpha;
 in vec4 vLight;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 c = shade(vColor.rgb, n, vLight) + vEmissive;
-    fragColor = vec4(fogged(c, vLight), vColor.a);
+    // The bias is in vLight already.
+    vec3 c = vAmbient + vSunlit * sunVisible(vLight, 0.0);
+    fragColor = vec4(fogged(c, vLight), vAlpha);
 }
 )";
 
@@ -242,7 +256,7 @@ void main() {
     vec3 c = shade(uWaterColor.rgb, n, vLight);
     c = mix(c, uFogColor, fresnel * 0.6);
     vec3 h = normalize(toEye - uSunDir);
-    c += uSunColor * pow(max(dot(n, h), 0.0), 120.0) * sunVisible(vLight, 1.0);
+    c += uSunColor * pow(max(dot(n, h), 0.0), 120.0) * sunVisible(vLight, shadowBias(1.0));
     fragColor = vec4(fogged(c, vLight), mix(uWaterColor.a, 1.0, fresnel * 0.5));
 }
 )";
@@ -538,10 +552,11 @@ struct Renderer::Impl {
     bool buildLitPrograms(std::string& error) {
         const int taps = quality.shadows == 2 ? 4 : quality.shadows == 1 ? 1 : 0;
         const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-        GLuint l = program(gles, {kLightingVertex, kLitVertex}, {kLighting, kLitFragment}, error, defines);
+        GLuint l = program(gles, {kShadowBias, kLightingVertex, kLitVertex},
+                           {kShadowBias, kLighting, kLitFragment}, error, defines);
         if (!l) return false;
-        GLuint w =
-            program(gles, {kLightingVertex, kWaterVertex}, {kLighting, kWaterFragment}, error, defines);
+        GLuint w = program(gles, {kShadowBias, kLightingVertex, kWaterVertex},
+                           {kShadowBias, kLighting, kWaterFragment}, error, defines);
         if (!w) {
             glDeleteProgram(l);
             return false;
