@@ -114,11 +114,12 @@ uniform vec2 uFog;
 uniform float uShadows;
 uniform sampler2DShadow uShadowMap;
 // lightPos: the point in the shadow map's texture space (the light's projection is
-// orthographic, so no divide), and in w its depth along the view for the fog.
+// orthographic, so no divide), and in w its depth along the view for the fog. Outside the
+// map the edge texels are read, which no caster covers; past its far side the compare's
+// reference is clamped to the far side, so only what lies behind a caster is shadowed.
 float sunVisible(vec4 lightPos, float bias) {
     if (uShadows < 0.5) return 1.0;
     vec3 p = lightPos.xyz;
-    if (any(greaterThanEqual(abs(p.xy - 0.5), vec2(0.5))) || p.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 4
     // Four linear compares half a texel apart (each blends four depth tests): an edge
     // softened over about three texels.
@@ -902,6 +903,10 @@ struct Renderer::Impl {
             drawn = true;
             glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
             glClear(GL_DEPTH_BUFFER_BIT);
+            // The map's outermost texels stay clear: points outside the map read them (the
+            // texture clamps to its edge) and are lit without a test of their own.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(1, 1, shadowSize - 2, shadowSize - 2);
             calls += drawCulled(true);
         }
         cull(movingCasters, lightViewProj, eye, false);
@@ -919,12 +924,15 @@ struct Renderer::Impl {
                 shadowValid = true;
                 drawn = true;
                 if (!copy.empty()) {
+                    glDisable(GL_SCISSOR_TEST);
                     glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
                     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
                     glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1,
                                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);
                 }
                 glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(1, 1, shadowSize - 2, shadowSize - 2);
                 calls += drawCulled(true);
             }
         }
