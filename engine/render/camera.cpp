@@ -45,19 +45,25 @@ glm::mat4 Camera::projection(float aspect) const {
 }
 
 std::vector<const Camera*> camerasToDraw(const Engine& engine) {
-    const Camera* shown = nullptr;
-    std::vector<const Camera*> overlays;
+    std::vector<const Camera*> found;
     engine.forEachObject([&](Object& o) {
         if (!o.activeInHierarchy()) return;
-        for (const auto& c : o.components()) {
-            const auto* camera = dynamic_cast<const Camera*>(c.get());
-            if (!camera || !camera->live()) continue;
-            if (!camera->fullScreen())
-                overlays.push_back(camera);
-            else if (!shown || camera->activation() > shown->activation())
-                shown = camera;
-        }
+        for (const auto& c : o.components())
+            if (const auto* camera = dynamic_cast<const Camera*>(c.get())) found.push_back(camera);
     });
+    return camerasToDraw(found);
+}
+
+std::vector<const Camera*> camerasToDraw(const std::vector<const Camera*>& found) {
+    const Camera* shown = nullptr;
+    std::vector<const Camera*> overlays;
+    for (const Camera* camera : found) {
+        if (!camera->live()) continue;
+        if (!camera->fullScreen())
+            overlays.push_back(camera);
+        else if (!shown || camera->activation() > shown->activation())
+            shown = camera;
+    }
     std::stable_sort(overlays.begin(), overlays.end(), [](const Camera* a, const Camera* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->activation() < b->activation();
     });

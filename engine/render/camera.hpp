@@ -47,6 +47,9 @@ private:
 // The cameras to draw, in order: the full-screen one that shows (if any) first, then
 // the smaller viewports by depth (ties: order of enabling).
 std::vector<const Camera*> camerasToDraw(const Engine& engine);
+// The same order for the cameras of active objects a caller has gathered (the renderer, from
+// its own walk over the scene); those not live are left out.
+std::vector<const Camera*> camerasToDraw(const std::vector<const Camera*>& found);
 // The full-screen camera that shows, or nullptr.
 const Camera* shownCamera(const Engine& engine);
 

@@ -540,6 +540,7 @@ struct Renderer::Impl {
     const Sun* sun = nullptr;
     glm::mat4 sunRotation{1};
     const Sky* sky_ = nullptr;
+    std::vector<const Camera*> cameras;  // of active objects, in scene order
     std::vector<float> particleData;
     std::vector<Instance> scratch;
     std::vector<std::pair<float, std::uint32_t>> byDistance;
@@ -700,6 +701,7 @@ struct Renderer::Impl {
         terrain.clear();
         sun = nullptr;
         sky_ = nullptr;
+        cameras.clear();
         ++frameNumber;
         for (const auto& root : engine.roots()) walk(*root, glm::mat4(1));
         // Forget renderers gone from the scene now and then (their addresses may come back).
@@ -750,6 +752,8 @@ struct Renderer::Impl {
                 if (!sun) sun = s, sunRotation = world;
             } else if (const auto* k = dynamic_cast<const Sky*>(c.get())) {
                 if (!sky_) sky_ = k;
+            } else if (const auto* camera = dynamic_cast<const Camera*>(c.get())) {
+                cameras.push_back(camera);
             }
         }
         for (const auto& child : o.children()) walk(*child, world);
@@ -1050,7 +1054,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    auto cameras = camerasToDraw(engine);
+    const auto cameras = camerasToDraw(r.cameras);
     bool first = true;
     for (const Camera* camera : cameras) {
         const auto scaled = [](float f, int size) {
