@@ -35,7 +35,7 @@ constexpr int kWaterCells = 48;
 constexpr int kSettleFrames = 30;
 // The shadow map's centre moves in steps of this part of its half-width: between steps the
 // still casters' map is kept however the camera moves.
-constexpr float kShadowStepParts = 8;
+constexpr float kShadowStepParts = 4;
 // Beyond this distance from the camera round shapes are drawn with fewer segments.
 constexpr float kFarDetail = 35;
 // Opaque solids wider than this (the ground, terrain slabs) are drawn after the rest: they lie
@@ -451,11 +451,31 @@ struct TexelRect {
         if (o.empty()) return *this;
         return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
     }
+    bool overlaps(const TexelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     TexelRect clamped(int size) const {
         return {std::clamp(x0, 0, size), std::clamp(y0, 0, size), std::clamp(x1, 0, size),
                 std::clamp(y1, 0, size)};
     }
 };
+
+// Joins rectangles that overlap until none do (a grown one may meet one it was checked against).
+void mergeOverlapping(std::vector<TexelRect>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size();) {
+                if (!rects[i].overlaps(rects[j])) {
+                    ++j;
+                    continue;
+                }
+                rects[i] = rects[i].join(rects[j]);
+                rects[j] = rects.back();
+                rects.pop_back();
+                merged = true;
+                j = i + 1;
+            }
+    }
+}
 
 // FNV-1a over raw bytes: tells whether the shadow casters of this frame are those of the last.
 std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t h) {
@@ -492,8 +512,8 @@ struct Renderer::Impl {
     // caster in reach the still map is read directly.
     GLuint shadowFbo = 0, shadowTexture = 0, stillFbo = 0, stillTexture = 0;
     int shadowSize = 0;
-    bool readStill = false;  // the lit shader reads stillTexture this frame
-    TexelRect movedTexels;   // where the moving casters were drawn into shadowTexture
+    bool readStill = false;              // the lit shader reads stillTexture this frame
+    std::vector<TexelRect> movedTexels;  // where the moving casters were drawn into shadowTexture
     // What each map holds, so an unchanged frame keeps it.
     std::uint64_t stillKey = 0, shadowKey = 0;
     bool stillValid = false, shadowValid = false;
@@ -807,13 +827,13 @@ struct Renderer::Impl {
     }
 
     // The texels of the shadow map that the culled instances' bounding spheres cover, with a
-    // texel around for the linear compare.
-    TexelRect culledTexels(const glm::mat4& lightViewProj) const {
+    // texel around for the linear compare, overlapping ones merged.
+    std::vector<TexelRect> culledTexels(const glm::mat4& lightViewProj) const {
         // The light's projection is orthographic: a world length scales alike in x and y.
         const float perMetre =
             glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) * 0.5f *
             static_cast<float>(shadowSize);
-        TexelRect out;
+        std::vector<TexelRect> out;
         for (const auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
             for (const auto& b : *batches)
                 for (const Instance& inst : b) {
@@ -821,11 +841,14 @@ struct Renderer::Impl {
                     const float x = (p.x * 0.5f + 0.5f) * static_cast<float>(shadowSize);
                     const float y = (p.y * 0.5f + 0.5f) * static_cast<float>(shadowSize);
                     const float r = boundingRadius(Shape::Capsule, inst.model) * perMetre + 2;
-                    out = out.join(
+                    const TexelRect t =
                         TexelRect{static_cast<int>(std::floor(x - r)), static_cast<int>(std::floor(y - r)),
-                                  static_cast<int>(std::ceil(x + r)), static_cast<int>(std::ceil(y + r))});
+                                  static_cast<int>(std::ceil(x + r)), static_cast<int>(std::ceil(y + r))}
+                            .clamped(shadowSize);
+                    if (!t.empty()) out.push_back(t);
                 }
-        return out.clamped(shadowSize);
+        mergeOverlapping(out);
+        return out;
     }
 
     bool culledEmpty() const {
@@ -919,21 +942,25 @@ struct Renderer::Impl {
             const std::uint64_t key = culledKey(lightViewProj, still);
             if (!(shadowValid && key == shadowKey)) {
                 // Only the texels under the moving casters, then and now, are copied back from
-                // the still map; the whole map when that one changed.
-                const TexelRect now = culledTexels(lightViewProj);
-                const TexelRect copy =
-                    shadowValid ? now.join(movedTexels) : TexelRect{0, 0, shadowSize, shadowSize};
+                // the still map (a few rectangles, one per cluster of casters: traffic spreads
+                // over the map); the whole map when that one changed.
+                const std::vector<TexelRect> now = culledTexels(lightViewProj);
+                std::vector<TexelRect> copy{TexelRect{0, 0, shadowSize, shadowSize}};
+                if (shadowValid) {
+                    copy = now;
+                    copy.insert(copy.end(), movedTexels.begin(), movedTexels.end());
+                    mergeOverlapping(copy);
+                }
                 movedTexels = now;
                 shadowKey = key;
                 shadowValid = true;
                 drawn = true;
-                if (!copy.empty()) {
-                    glDisable(GL_SCISSOR_TEST);
-                    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
-                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-                    glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1,
-                                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-                }
+                glDisable(GL_SCISSOR_TEST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+                for (const TexelRect& c : copy)
+                    glBlitFramebuffer(c.x0, c.y0, c.x1, c.y1, c.x0, c.y0, c.x1, c.y1, GL_DEPTH_BUFFER_BIT,
+                                      GL_NEAREST);
                 glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(1, 1, shadowSize - 2, shadowSize - 2);
