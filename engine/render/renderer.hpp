@@ -1,7 +1,8 @@
 #pragma once
 // The 3D renderer: OpenGL 3.3 core (or OpenGL ES 3.0 on phones) through libepoxy.
 // A frame draws into the window's framebuffer: the sky gradient, instanced primitives lit
-// by the sun (one shadow map) and hemisphere ambient light with distance fog, water,
+// by the sun (shadows from a map of the still casters with the moving ones drawn over a
+// copy of it) and hemisphere ambient light with fog by view depth, water,
 // particles, then whatever the UI adds. Screenshots read it before the buffers swap, so a
 // screenshot is exactly the frame just drawn.
 
@@ -58,7 +59,7 @@ public:
     struct Stats {
         int objects = 0;
         int drawCalls = 0;
-        bool shadowMapDrawn = false;  // false when the last frame's map still held
+        bool shadowMapDrawn = false;  // false when the last frame's maps still held
     };
     const Stats& stats() const { return stats_; }
 
