@@ -89,6 +89,90 @@ unsigned UiPainter::plainTexture() {
     return plain_;
 }
 
+namespace {
+
+GLuint compiled(GLenum kind, const std::string& source) {
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+void UiPainter::bindPlainProgram() {
+    // ImGui's program is the one in use here: its attribute slots and projection are taken over.
+    GLint imgui = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &imgui);
+    const GLint position = imgui ? glGetAttribLocation(imgui, "Position") : -1;
+    const GLint color = imgui ? glGetAttribLocation(imgui, "Color") : -1;
+    if (!plainProgram_ && !plainFailed_ && (position < 0 || color < 0)) plainFailed_ = true;
+    if (!plainProgram_ && !plainFailed_) {
+        const bool desktop = epoxy_is_desktop_gl();
+        const std::string version = desktop ? "#version 330 core\n" : "#version 300 es\n";
+        const GLuint vs =
+            compiled(GL_VERTEX_SHADER, version + (desktop ? "" : "precision highp float;\n") +
+                                           "uniform mat4 ProjMtx;\n"
+                                           "in vec2 Position;\n"
+                                           "in vec4 Color;\n"
+                                           "out vec4 Frag_Color;\n"
+                                           "void main() {\n"
+                                           "    Frag_Color = Color;\n"
+                                           "    gl_Position = ProjMtx * vec4(Position.xy, 0, 1);\n"
+                                           "}\n");
+        const GLuint fs =
+            compiled(GL_FRAGMENT_SHADER, version + (desktop ? "" : "precision mediump float;\n") +
+                                             "in vec4 Frag_Color;\n"
+                                             "layout (location = 0) out vec4 Out_Color;\n"
+                                             "void main() { Out_Color = Frag_Color; }\n");
+        const GLuint program = glCreateProgram();
+        if (vs) glAttachShader(program, vs);
+        if (fs) glAttachShader(program, fs);
+        glBindAttribLocation(program, static_cast<GLuint>(position), "Position");
+        glBindAttribLocation(program, static_cast<GLuint>(color), "Color");
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        if (!vs || !fs || !ok) {
+            glDeleteProgram(program);
+            plainFailed_ = true;
+        } else {
+            plainProgram_ = program;
+            plainProjection_ = glGetUniformLocation(program, "ProjMtx");
+        }
+    }
+    if (!plainProgram_) return;
+    GLfloat projection[16];
+    glGetUniformfv(static_cast<GLuint>(imgui), glGetUniformLocation(imgui, "ProjMtx"), projection);
+    glUseProgram(plainProgram_);
+    glUniformMatrix4fv(plainProjection_, 1, GL_FALSE, projection);
+}
+
+void UiPainter::usePlainProgram(ImDrawList& list) {
+    if (plainActive_) return;
+    list.AddCallback(
+        [](const ImDrawList*, const ImDrawCmd* cmd) {
+            static_cast<UiPainter*>(cmd->UserCallbackData)->bindPlainProgram();
+        },
+        this);
+    plainActive_ = true;
+}
+
+void UiPainter::useImGuiProgram(ImDrawList& list) {
+    if (!plainActive_) return;
+    list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    plainActive_ = false;
+}
+
 std::optional<Color> UiPainter::prepare(const Engine& engine, Vec2 screen) {
     list_.update(engine, Canvas::forScreen(screen));
     return list_.backdrop();
@@ -128,6 +212,7 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
             const float x = align == Label::Align::Left    ? a.x
                             : align == Label::Align::Right ? b.x - w
                                                            : (a.x + b.x - w) * 0.5f;
+            useImGuiProgram(*list);
             list->AddText(font, px, ImVec2(x, y), packed(color), from, to);
             y += lineHeight;
         }
@@ -137,15 +222,22 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
     const auto plain = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(plainTexture()));
     // Fills and outlines on the plain texture, text on the atlas.
     auto fill = [&](ImVec2 a, ImVec2 b, ImU32 color, float rounding) {
+        usePlainProgram(*list);
         list->PushTextureID(plain);
         list->AddRectFilled(a, b, color, rounding);
         list->PopTextureID();
     };
     auto outline = [&](ImVec2 a, ImVec2 b, ImU32 color, float rounding, float thickness) {
+        usePlainProgram(*list);
         list->PushTextureID(plain);
         list->AddRect(a, b, color, rounding, 0, thickness);
         list->PopTextureID();
     };
+    if (plainFailed_ && !plainReported_) {
+        engine.log().error("ui: the program for plain fills did not build; they are drawn textured");
+        plainReported_ = true;
+    }
+    plainActive_ = false;
     for (const UiDrawList::Item& item : list_.shown()) {
         const UiRect& rect = item.rect;
         const auto [a, b] = toScreen(rect);
@@ -155,6 +247,7 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
             if (!image->file.empty()) {
                 const Texture& t = texture(engine, image->file, image->object().path());
                 if (!t.failed) {
+                    useImGuiProgram(*list);
                     list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(t.id)), a, b,
                                    ImVec2(0, 0), ImVec2(1, 1), packed(image->color));
                     continue;
@@ -196,6 +289,8 @@ void UiPainter::draw(Engine& engine, Vec2 screen) {
             text(label->text, label->fontSize, label->color, label->align, a, b);
         }
     }
+    // The lists drawn after this one (notices, the console) expect ImGui's state.
+    useImGuiProgram(*list);
 }
 
 void UiPainter::shutdown() {
@@ -204,6 +299,8 @@ void UiPainter::shutdown() {
     textures_.clear();
     if (plain_) glDeleteTextures(1, &plain_);
     plain_ = 0;
+    if (plainProgram_) glDeleteProgram(plainProgram_);
+    plainProgram_ = 0;
 }
 
 }  // namespace ic

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_layout.hpp"
 
 struct ImFont;
+struct ImDrawList;
 
 namespace ic {
 
@@ -45,11 +46,23 @@ private:
     // rather than the font atlas's white texel, whose filtered reads cost the software
     // renderer four times as much on every pixel of the HUD's large buttons.
     unsigned plainTexture();
+    // Fills and outlines are one colour: while they are drawn Dear ImGui's program (colour times
+    // a texture read) gives way to one that only passes the colour on, the same value without a
+    // texture read on every pixel. Switched by draw-list callbacks, so it holds exactly between
+    // them; ImGui's own state comes back through its reset callback.
+    void usePlainProgram(ImDrawList& list);
+    void useImGuiProgram(ImDrawList& list);
+    void bindPlainProgram();
 
     UiDrawList list_;
     ImFont* font_ = nullptr;
     std::map<std::string, Texture, std::less<>> textures_;
     unsigned plain_ = 0;
+    unsigned plainProgram_ = 0;
+    int plainProjection_ = -1;
+    bool plainFailed_ = false;  // ImGui's program then draws the fills, as before
+    bool plainReported_ = false;
+    bool plainActive_ = false;  // while the list being built is drawn with the plain program
 };
 
 }  // namespace ic

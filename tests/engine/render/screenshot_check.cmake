@@ -38,6 +38,10 @@ endif()
 if(NOT log MATCHES "${api}")
   message(FATAL_ERROR "the log does not name the API as '${api}...':\n${log}")
 endif()
+# The UI's own program for plain fills builds under either API.
+if(log MATCHES "ui: the program for plain fills")
+  message(FATAL_ERROR "the UI's fill program did not build:\n${log}")
+endif()
 execute_process(
   COMMAND "${PROBE}" "${shot}"
           sky 640 10 141 171 206 40
