@@ -50,7 +50,7 @@ int benchmark(GameWindow& window, const FrameStep& frame, const Options& options
     constexpr int kWarmUp = 10;
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(options.benchFrames));
-    long shadowMaps = 0;
+    long shadowMaps = 0, triangles = 0, shadowTriangles = 0;
     double processorStart = 0;
     for (long i = 0; i < kWarmUp + options.benchFrames; ++i) {
         if (i == kWarmUp) processorStart = processorSeconds();
@@ -61,7 +61,10 @@ int benchmark(GameWindow& window, const FrameStep& frame, const Options& options
         window.finish();
         if (i < kWarmUp) continue;
         ms.push_back((GameWindow::now() - start) * 1000);
-        shadowMaps += window.shadowMapDrawn() ? 1 : 0;
+        const Renderer::Stats& drawn = window.renderStats();
+        shadowMaps += drawn.shadowMapDrawn ? 1 : 0;
+        triangles += drawn.triangles;
+        shadowTriangles += drawn.shadowTriangles;
     }
     const double processorMs = (processorSeconds() - processorStart) * 1000 / static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
@@ -70,9 +73,11 @@ int benchmark(GameWindow& window, const FrameStep& frame, const Options& options
     };
     std::printf(
         "render benchmark: %zu frames of %d objects in %d draw calls, median %.2f ms, 95th percentile "
-        "%.2f ms, worst %.2f ms, processor %.2f ms a frame, shadow map drawn in %ld frames\n",
-        ms.size(), window.objectsDrawn(), window.drawCalls(), at(0.5), at(0.95), ms.back(), processorMs,
-        shadowMaps);
+        "%.2f ms, worst %.2f ms, processor %.2f ms a frame, shadow map drawn in %ld frames, %ld triangles "
+        "a frame (%ld into shadow maps)\n",
+        ms.size(), window.renderStats().objects, window.renderStats().drawCalls, at(0.5), at(0.95), ms.back(),
+        processorMs, shadowMaps, triangles / static_cast<long>(ms.size()),
+        shadowTriangles / static_cast<long>(ms.size()));
     return 0;
 }
 

@@ -438,9 +438,7 @@ bool GameWindow::screenshot(const std::string& file, std::string& error) {
 
 void GameWindow::finish() const { glFinish(); }
 
-int GameWindow::objectsDrawn() const { return impl_->renderer.stats().objects; }
-
-int GameWindow::drawCalls() const { return impl_->renderer.stats().drawCalls; }
+const Renderer::Stats& GameWindow::renderStats() const { return impl_->renderer.stats(); }
 
 Vec2 GameWindow::size() const { return impl_->windowSize(); }
 
@@ -450,8 +448,6 @@ void GameWindow::setFullscreen(bool on) {
 }
 
 void GameWindow::onFullscreenKey(std::function<void()> handler) { impl_->fullscreenKey = std::move(handler); }
-
-bool GameWindow::shadowMapDrawn() const { return impl_->renderer.stats().shadowMapDrawn; }
 
 void GameWindow::runConsoleLines(Console& console) {
     Impl& w = *impl_;

@@ -9,6 +9,7 @@
 
 #include "app/render_settings.hpp"
 #include "engine/core/math.hpp"
+#include "engine/render/renderer.hpp"
 
 namespace ic {
 class Engine;
@@ -56,9 +57,7 @@ public:
     // What F11 does; by default it switches full screen and back.
     void onFullscreenKey(std::function<void()> handler);
     // What the latest frame drew.
-    int objectsDrawn() const;
-    int drawCalls() const;
-    bool shadowMapDrawn() const;
+    const Renderer::Stats& renderStats() const;
 
     // The in-game console: runs the lines the player entered since the previous call.
     void runConsoleLines(Console& console);

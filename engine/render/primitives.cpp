@@ -15,6 +15,8 @@ struct Detail {
 };
 constexpr Detail kNear{16, 10};
 constexpr Detail kFar{8, 6};
+// A handful of pixels across only the outline's size and the shading's gradient show.
+constexpr Detail kTiny{6, 4};
 constexpr float kTau = 2 * std::numbers::pi_v<float>;
 
 class Builder {
@@ -170,8 +172,8 @@ MeshData makeGrid(int cells) {
     return b.take();
 }
 
-MeshData makeShape(Shape shape, bool far) {
-    const Detail d = far ? kFar : kNear;
+MeshData makeShape(Shape shape, ShapeDetail detail) {
+    const Detail d = detail == ShapeDetail::Tiny ? kTiny : detail == ShapeDetail::Far ? kFar : kNear;
     switch (shape) {
         case Shape::Box:
             return box();

@@ -20,8 +20,11 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
-// `far`: fewer segments, for objects seen from a distance.
-MeshData makeShape(Shape shape, bool far = false);
+// How finely round shapes are divided: near the camera, far off, and a few pixels across.
+enum class ShapeDetail : std::uint8_t { Near, Far, Tiny };
+inline constexpr int kShapeDetailCount = 3;
+
+MeshData makeShape(Shape shape, ShapeDetail detail = ShapeDetail::Near);
 // A flat 1 x 1 grid on XZ facing up, `cells` squares a side (water moves its vertices).
 MeshData makeGrid(int cells);
 

@@ -38,6 +38,11 @@ constexpr int kSettleFrames = 30;
 constexpr float kShadowStepParts = 4;
 // Beyond this distance from the camera round shapes are drawn with fewer segments.
 constexpr float kFarDetail = 35;
+// Below this radius on screen, in pixels, round shapes are drawn with the fewest segments; below
+// the second, not at all (they fall between pixel centres, and their triangles would cost a
+// software rasteriser as much as large ones).
+constexpr float kTinyPixels = 4;
+constexpr float kUnseenPixels = 0.35f;
 // Opaque solids wider than this (the ground, terrain slabs) are drawn after the rest: they lie
 // under nearly everything, so drawn first they would be shaded and then covered.
 constexpr float kBackdropRadius = 60;
@@ -48,6 +53,13 @@ struct Instance {
     Color color;
     Vec3 emissive;
 };
+using Batches = std::array<std::vector<Instance>, kShapeCount>;  // per shape
+
+// The lit programs, by what the solids they draw need. Props (small triangles) take their fog
+// per vertex; those the shadow map covers look their shadow up per pixel, the rest are one
+// colour per vertex. Backdrops (the ground, wide slabs, whose few triangles span the fog) and
+// translucent solids fog per pixel.
+enum Pass : std::size_t { kShadowed, kSunlit, kBackdrop, kPassCount };
 
 // The shadow compare's depth bias, in both halves of the lighting: less for faces turned to
 // the sun, more for grazing ones, where acne would show.
@@ -79,8 +91,12 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 // Lit per vertex (the faces are flat or few-segment, and the light is directional), so a
 // pixel only blends the ambient and sunlit colours by its shadow term and fogs the result.
+// With VERTEX_FOG (props, whose triangles are small) the fog is folded into both colours
+// here; without a shadow map as well, into one colour that the pixel takes as it is.
 out vec3 vAmbient;
 out vec3 vSunlit;
 out float vAlpha;
@@ -98,6 +114,14 @@ void main() {
     vAlpha = aColor.a;
     vLight = lightAndDepth(world);
     vLight.z -= shadowBias(ndl);
+#if VERTEX_FOG
+    float fog = smoothstep(uFog.x, uFog.y, vLight.w);
+    vAmbient = mix(vAmbient, uFogColor, fog);
+    vSunlit *= 1.0 - fog;
+#if SHADOW_TAPS == 0
+    vAmbient += vSunlit;
+#endif
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -157,9 +181,15 @@ in float vAlpha;
 in vec4 vLight;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#if VERTEX_FOG && SHADOW_TAPS == 0
+    fragColor = vec4(vAmbient, 1.0);
+#elif VERTEX_FOG
     // The bias is in vLight already.
+    fragColor = vec4(vAmbient + vSunlit * sunVisible(vLight, 0.0), 1.0);
+#else
     vec3 c = vAmbient + vSunlit * sunVisible(vLight, 0.0);
     fragColor = vec4(fogged(c, vLight), vAlpha);
+#endif
 }
 )";
 
@@ -340,6 +370,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
 };
+using ShapeMeshes = std::array<GpuMesh, kShapeCount>;
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -497,11 +528,13 @@ RenderQuality RenderQuality::clamped() const {
 struct Renderer::Impl {
     bool gles = false;
     RenderQuality quality;
-    GLuint lit = 0, shadow = 0, sky = 0, water = 0, particle = 0;
-    LitUniforms litU, waterU;
+    std::array<GLuint, kPassCount> lit{};
+    GLuint shadow = 0, sky = 0, water = 0, particle = 0;
+    std::array<LitUniforms, kPassCount> litU;
+    LitUniforms waterU;
     SkyUniforms skyU;
     GLint shadowViewProj = -1, particleViewProj = -1;
-    std::array<GpuMesh, kShapeCount> shapes, farShapes;
+    std::array<ShapeMeshes, kShapeDetailCount> shapes;  // by ShapeDetail
     GpuMesh grid;
     GLuint instanceBuffer = 0;
     GLuint emptyVao = 0;
@@ -548,7 +581,8 @@ struct Renderer::Impl {
     };
     std::unordered_map<const MeshRenderer*, Motion> motion;
     std::uint32_t frameNumber = 0;
-    std::array<std::vector<Instance>, kShapeCount> visible, visibleFar, visibleWide, visibleWideFar;
+    // What the view being drawn sees: by pass, then by ShapeDetail.
+    std::array<std::array<Batches, kShapeDetailCount>, kPassCount> visible;
     std::vector<std::pair<Shape, Instance>> translucent;
     struct WaterSurface {
         glm::mat4 model;
@@ -564,6 +598,7 @@ struct Renderer::Impl {
     std::vector<float> particleData;
     std::vector<Instance> scratch;
     std::vector<std::pair<float, std::uint32_t>> byDistance;
+    long triangles = 0;  // sent by drawBatches since the counter was last cleared
 
     bool direct() const { return quality.msaa == 0 && quality.resolutionScale >= 1; }
     GLuint sceneFbo() const { return direct() ? 0 : scene.fbo; }
@@ -573,21 +608,32 @@ struct Renderer::Impl {
     // The lit and water programs for the quality's shadow edges.
     bool buildLitPrograms(std::string& error) {
         const int taps = quality.shadows == 2 ? 4 : quality.shadows == 1 ? 1 : 0;
-        const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-        GLuint l = program(gles, {kShadowBias, kLightingVertex, kLitVertex},
-                           {kShadowBias, kLighting, kLitFragment}, error, defines);
-        if (!l) return false;
-        GLuint w = program(gles, {kShadowBias, kLightingVertex, kWaterVertex},
-                           {kShadowBias, kLighting, kWaterFragment}, error, defines);
-        if (!w) {
-            glDeleteProgram(l);
+        auto defines = [](int shadowTaps, bool vertexFog) {
+            return "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define VERTEX_FOG " +
+                   (vertexFog ? "1" : "0") + "\n";
+        };
+        std::array<GLuint, kPassCount> built{};
+        built[kShadowed] = program(gles, {kShadowBias, kLightingVertex, kLitVertex},
+                                   {kShadowBias, kLighting, kLitFragment}, error, defines(taps, true));
+        built[kSunlit] = program(gles, {kShadowBias, kLightingVertex, kLitVertex},
+                                 {kShadowBias, kLighting, kLitFragment}, error, defines(0, true));
+        built[kBackdrop] = program(gles, {kShadowBias, kLightingVertex, kLitVertex},
+                                   {kShadowBias, kLighting, kLitFragment}, error, defines(taps, false));
+        const GLuint w = program(gles, {kShadowBias, kLightingVertex, kWaterVertex},
+                                 {kShadowBias, kLighting, kWaterFragment}, error, defines(taps, false));
+        if (!w || std::find(built.begin(), built.end(), 0u) != built.end()) {
+            for (GLuint p : built)
+                if (p) glDeleteProgram(p);
+            if (w) glDeleteProgram(w);
             return false;
         }
-        if (lit) glDeleteProgram(lit);
+        for (std::size_t i = 0; i < kPassCount; ++i) {
+            if (lit[i]) glDeleteProgram(lit[i]);
+            lit[i] = built[i];
+            litU[i] = LitUniforms(lit[i]);
+        }
         if (water) glDeleteProgram(water);
-        lit = l;
         water = w;
-        litU = LitUniforms(lit);
         waterU = LitUniforms(water);
         return true;
     }
@@ -779,29 +825,61 @@ struct Renderer::Impl {
         for (const auto& child : o.children()) walk(*child, world);
     }
 
-    // The instances inside a view, per shape, split near and far from `eye`: the software
-    // rasteriser spends most of a frame on vertices, so what no view sees is never sent and
-    // what is far gets the coarse meshes. `nearFirst` orders each batch front to back, so
-    // that the depth test rejects hidden pixels before they are shaded.
+    // How a view sorts the instances it sees.
+    struct Sorting {
+        // Pixels on screen of a unit radius at unit distance; 0 for the shadow maps, where the
+        // detail goes by distance alone.
+        float pixelScale = 0;
+        // The shadow map's projection, for a view with shadows: props outside it are drawn sunlit.
+        const glm::mat4* shadowBox = nullptr;
+        // Each batch front to back, so that the depth test rejects hidden pixels before they
+        // are shaded.
+        bool nearFirst = false;
+    };
+
+    // The instances inside a view, per shape, into `visible` by pass and detail: the software
+    // rasteriser spends most of a frame on vertices and on the pixel blocks that triangles
+    // touch, so what no view sees is never sent, what is far gets the coarse meshes and what
+    // is a few pixels across the coarsest.
     void cull(const std::array<Placed, kShapeCount>& placed, const glm::mat4& viewProj, const Vec3& eye,
-              bool nearFirst) {
+              const Sorting& sorting) {
         const Frustum f = frustumOf(viewProj);
+        for (auto& pass : visible)
+            for (auto& detail : pass)
+                for (auto& batch : detail) batch.clear();
         for (std::size_t s = 0; s < placed.size(); ++s) {
-            for (auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
-                (*batches)[s].clear();
             const Placed& p = placed[s];
             for (std::size_t i = 0; i < p.instances.size(); ++i) {
                 const Vec3 centre(p.instances[i].model[3]);
-                if (!sphereInside(f, centre, p.radii[i])) continue;
-                const bool far = glm::distance(centre, eye) - p.radii[i] > kFarDetail;
-                const bool wide = p.radii[i] > kBackdropRadius;
-                auto& batches = wide ? (far ? visibleWideFar : visibleWide) : (far ? visibleFar : visible);
-                batches[s].push_back(p.instances[i]);
+                const float radius = p.radii[i];
+                if (!sphereInside(f, centre, radius)) continue;
+                const float distance = glm::distance(centre, eye);
+                const float pixels = radius * sorting.pixelScale;
+                if (pixels > 0 && pixels < kUnseenPixels * distance) continue;
+                ShapeDetail detail = distance - radius > kFarDetail ? ShapeDetail::Far : ShapeDetail::Near;
+                if (pixels > 0 && pixels < kTinyPixels * distance) detail = ShapeDetail::Tiny;
+                const Pass pass =
+                    radius > kBackdropRadius ? kBackdrop
+                    : sorting.pixelScale > 0 &&
+                            (!sorting.shadowBox || outsideShadowMap(*sorting.shadowBox, centre, radius))
+                        ? kSunlit
+                        : kShadowed;
+                visible[pass][static_cast<std::size_t>(detail)][s].push_back(p.instances[i]);
             }
-            if (!nearFirst) continue;
-            for (auto* batch : {&visible[s], &visibleFar[s], &visibleWide[s], &visibleWideFar[s]})
-                sortNearFirst(*batch, eye);
+            if (!sorting.nearFirst) continue;
+            for (auto& pass : visible)
+                for (auto& detail : pass) sortNearFirst(detail[s], eye);
         }
+    }
+
+    // Whether a sphere lies wholly beside the shadow map's square, where the lit shader reads
+    // the map's clear edge: lit, as without a lookup.
+    static bool outsideShadowMap(const glm::mat4& lightViewProj, const Vec3& centre, float radius) {
+        const glm::vec4 p = lightViewProj * glm::vec4(centre, 1);
+        // Orthographic, alike in x and y: the length of a row is the scale of a metre.
+        const float r =
+            radius * glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0]));
+        return std::abs(p.x) - r > 1 || std::abs(p.y) - r > 1;
     }
 
     void sortNearFirst(std::vector<Instance>& batch, const Vec3& eye) {
@@ -817,12 +895,13 @@ struct Renderer::Impl {
 
     std::uint64_t culledKey(const glm::mat4& lightViewProj, std::uint64_t seed) const {
         std::uint64_t h = hashBytes(&lightViewProj, sizeof lightViewProj, seed);
-        for (const auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
-            for (const auto& b : *batches) {
-                const std::size_t n = b.size();
-                h = hashBytes(&n, sizeof n, h);
-                h = hashBytes(b.data(), b.size() * sizeof(Instance), h);
-            }
+        for (const auto& pass : visible)
+            for (const Batches& batches : pass)
+                for (const auto& b : batches) {
+                    const std::size_t n = b.size();
+                    h = hashBytes(&n, sizeof n, h);
+                    h = hashBytes(b.data(), b.size() * sizeof(Instance), h);
+                }
         return h;
     }
 
@@ -834,40 +913,54 @@ struct Renderer::Impl {
             glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) * 0.5f *
             static_cast<float>(shadowSize);
         std::vector<TexelRect> out;
-        for (const auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
-            for (const auto& b : *batches)
-                for (const Instance& inst : b) {
-                    const glm::vec4 p = lightViewProj * inst.model[3];
-                    const float x = (p.x * 0.5f + 0.5f) * static_cast<float>(shadowSize);
-                    const float y = (p.y * 0.5f + 0.5f) * static_cast<float>(shadowSize);
-                    const float r = boundingRadius(Shape::Capsule, inst.model) * perMetre + 2;
-                    const TexelRect t =
-                        TexelRect{static_cast<int>(std::floor(x - r)), static_cast<int>(std::floor(y - r)),
-                                  static_cast<int>(std::ceil(x + r)), static_cast<int>(std::ceil(y + r))}
-                            .clamped(shadowSize);
-                    if (!t.empty()) out.push_back(t);
-                }
+        for (const auto& pass : visible)
+            for (const Batches& batches : pass)
+                for (const auto& b : batches)
+                    for (const Instance& inst : b) {
+                        const glm::vec4 p = lightViewProj * inst.model[3];
+                        const float x = (p.x * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+                        const float y = (p.y * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+                        const float r = boundingRadius(Shape::Capsule, inst.model) * perMetre + 2;
+                        const TexelRect t =
+                            TexelRect{static_cast<int>(std::floor(x - r)),
+                                      static_cast<int>(std::floor(y - r)), static_cast<int>(std::ceil(x + r)),
+                                      static_cast<int>(std::ceil(y + r))}
+                                .clamped(shadowSize);
+                        if (!t.empty()) out.push_back(t);
+                    }
         mergeOverlapping(out);
         return out;
     }
 
     bool culledEmpty() const {
-        for (const auto* batches : {&visible, &visibleFar, &visibleWide, &visibleWideFar})
-            for (const auto& b : *batches)
-                if (!b.empty()) return false;
+        for (const auto& pass : visible)
+            for (const Batches& batches : pass)
+                for (const auto& b : batches)
+                    if (!b.empty()) return false;
         return true;
     }
 
-    // `coarse`: the few-segment meshes near by as well (shadows, whose softened edges do not
-    // show the facets).
-    int drawCulled(bool coarse = false) {
-        const auto& nearShapes = coarse ? farShapes : shapes;
-        return drawBatches(visible, nearShapes) + drawBatches(visibleFar, farShapes) +
-               drawBatches(visibleWide, nearShapes) + drawBatches(visibleWideFar, farShapes);
+    // One pass of what was culled, each detail with its meshes; `coarse`: the few-segment
+    // meshes near by as well (shadows, whose softened edges do not show the facets).
+    int drawCulled(Pass pass, bool coarse = false) {
+        int calls = 0;
+        for (std::size_t d = 0; d < kShapeDetailCount; ++d) {
+            const std::size_t mesh = coarse && d == static_cast<std::size_t>(ShapeDetail::Near)
+                                         ? static_cast<std::size_t>(ShapeDetail::Far)
+                                         : d;
+            calls += drawBatches(visible[pass][d], shapes[mesh]);
+        }
+        return calls;
     }
 
-    int drawBatches(const std::array<std::vector<Instance>, kShapeCount>& batches,
-                    const std::array<GpuMesh, kShapeCount>& meshes) {
+    // Every pass of what was culled (into the shadow maps, with one program).
+    int drawAllCulled(bool coarse) {
+        int calls = 0;
+        for (std::size_t p = 0; p < kPassCount; ++p) calls += drawCulled(static_cast<Pass>(p), coarse);
+        return calls;
+    }
+
+    int drawBatches(const Batches& batches, const ShapeMeshes& meshes) {
         std::vector<Instance>& all = scratch;
         all.clear();
         for (const auto& b : batches) all.insert(all.end(), b.begin(), b.end());
@@ -883,6 +976,7 @@ struct Renderer::Impl {
             pointInstances(first);
             glDrawElementsInstanced(GL_TRIANGLES, meshes[s].count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(batches[s].size()));
+            triangles += static_cast<long>(meshes[s].count / 3) * static_cast<long>(batches[s].size());
             first += batches[s].size();
             ++calls;
         }
@@ -908,7 +1002,7 @@ struct Renderer::Impl {
     // the light's frustum changed, the read map when the moving casters did. Returns the draw
     // calls; `drawn` tells whether either map was drawn.
     int drawShadowMap(const glm::mat4& lightViewProj, const Vec3& eye, bool& drawn) {
-        cull(stillCasters, lightViewProj, eye, false);
+        cull(stillCasters, lightViewProj, eye, {});
         const std::uint64_t still = culledKey(lightViewProj, 1469598103934665603ull);
         int calls = 0;
         drawn = false;
@@ -934,9 +1028,9 @@ struct Renderer::Impl {
             // texture clamps to its edge) and are lit without a test of their own.
             glEnable(GL_SCISSOR_TEST);
             glScissor(1, 1, shadowSize - 2, shadowSize - 2);
-            calls += drawCulled(true);
+            calls += drawAllCulled(true);
         }
-        cull(movingCasters, lightViewProj, eye, false);
+        cull(movingCasters, lightViewProj, eye, {});
         readStill = culledEmpty();
         if (!readStill) {
             const std::uint64_t key = culledKey(lightViewProj, still);
@@ -964,7 +1058,7 @@ struct Renderer::Impl {
                 glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(1, 1, shadowSize - 2, shadowSize - 2);
-                calls += drawCulled(true);
+                calls += drawAllCulled(true);
             }
         }
         glCullFace(GL_BACK);
@@ -992,8 +1086,8 @@ bool Renderer::init(bool gles, std::string& error) {
 
     glGenBuffers(1, &r.instanceBuffer);
     for (std::size_t s = 0; s < kShapeCount; ++s) {
-        r.upload(r.shapes[s], makeShape(static_cast<Shape>(s)));
-        r.upload(r.farShapes[s], makeShape(static_cast<Shape>(s), true));
+        for (std::size_t d = 0; d < kShapeDetailCount; ++d)
+            r.upload(r.shapes[d][s], makeShape(static_cast<Shape>(s), static_cast<ShapeDetail>(d)));
     }
     r.upload(r.grid, makeGrid(kWaterCells));
     glGenVertexArrays(1, &r.emptyVao);
@@ -1021,7 +1115,7 @@ void Renderer::setQuality(const RenderQuality& wanted) {
     r.quality = q;
     std::string error;
     // The sources are those init built: they build again, or the old programs stay.
-    if (edges && r.lit) r.buildLitPrograms(error);
+    if (edges && r.lit[0]) r.buildLitPrograms(error);
     if (r.shadowTexture) r.ensureShadowMap(error);
 }
 
@@ -1029,17 +1123,19 @@ const RenderQuality& Renderer::quality() const { return impl_->quality; }
 
 void Renderer::shutdown() {
     Impl& r = *impl_;
-    for (GLuint p : {r.lit, r.shadow, r.sky, r.water, r.particle})
+    for (GLuint p :
+         {r.lit[kShadowed], r.lit[kSunlit], r.lit[kBackdrop], r.shadow, r.sky, r.water, r.particle})
         if (p) glDeleteProgram(p);
-    r.lit = r.shadow = r.sky = r.water = r.particle = 0;
+    r.lit = {};
+    r.shadow = r.sky = r.water = r.particle = 0;
     auto freeMesh = [](GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
         m = {};
     };
-    for (auto& m : r.shapes) freeMesh(m);
-    for (auto& m : r.farShapes) freeMesh(m);
+    for (auto& detail : r.shapes)
+        for (auto& m : detail) freeMesh(m);
     freeMesh(r.grid);
     r.terrain.release();
     glDeleteBuffers(1, &r.instanceBuffer);
@@ -1121,9 +1217,12 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4) * lightView;
         }
         if (shadowsOn && first) {
+            r.triangles = 0;
             stats_.drawCalls += r.drawShadowMap(lightViewProj, eye, stats_.shadowMapDrawn);
+            stats_.shadowTriangles = r.triangles;
             glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
         }
+        r.triangles = 0;
         first = false;
 
         glViewport(vx, vy, vw, vh);
@@ -1155,10 +1254,20 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        lighting(r.lit, r.litU);
-        r.cull(r.opaque, viewProj, eye, true);
-        stats_.drawCalls += r.drawCulled();
-        stats_.drawCalls += r.terrain.draw(viewProj);
+        // Props the shadow map covers, terrain (fogged per vertex too), props beyond the map,
+        // backdrops: near to far within each.
+        const float pixelScale = proj[1][1] * static_cast<float>(vh) * 0.5f;
+        r.cull(r.opaque, viewProj, eye, {pixelScale, shadowsOn ? &lightViewProj : nullptr, true});
+        lighting(r.lit[kShadowed], r.litU[kShadowed]);
+        stats_.drawCalls += r.drawCulled(kShadowed);
+        stats_.drawCalls += r.terrain.draw(viewProj, r.triangles);
+        lighting(r.lit[kSunlit], r.litU[kSunlit]);
+        stats_.drawCalls += r.drawCulled(kSunlit);
+        // The props go to the rasteriser now: a software one shades them on its own threads
+        // while this one sends the rest of the frame (frame times also spread much less).
+        glFlush();
+        lighting(r.lit[kBackdrop], r.litU[kBackdrop]);
+        stats_.drawCalls += r.drawCulled(kBackdrop);
 
         // The sky where nothing was drawn: after the solids, so covered pixels are never shaded.
         glDepthFunc(GL_LEQUAL);
@@ -1173,7 +1282,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         if (!r.translucent.empty()) {
-            lighting(r.lit, r.litU);
+            lighting(r.lit[kBackdrop], r.litU[kBackdrop]);
             std::sort(r.translucent.begin(), r.translucent.end(), [&](const auto& a, const auto& b) {
                 return glm::distance(Vec3(a.second.model[3]), eye) >
                        glm::distance(Vec3(b.second.model[3]), eye);
@@ -1182,7 +1291,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             for (const auto& [shape, inst] : r.translucent) {
                 for (auto& v : one) v.clear();
                 one[static_cast<std::size_t>(shape)].push_back(inst);
-                stats_.drawCalls += r.drawBatches(one, r.shapes);
+                stats_.drawCalls += r.drawBatches(one, r.shapes[0]);
             }
         }
         if (!r.waters.empty()) {
@@ -1235,6 +1344,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        stats_.triangles += r.triangles;
     }
 
     if (cameras.empty()) {

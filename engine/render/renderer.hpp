@@ -60,6 +60,8 @@ public:
         int objects = 0;
         int drawCalls = 0;
         bool shadowMapDrawn = false;  // false when the last frame's maps still held
+        long triangles = 0;           // sent to be drawn into the frame
+        long shadowTriangles = 0;     // sent to be drawn into the shadow maps
     };
     const Stats& stats() const { return stats_; }
 

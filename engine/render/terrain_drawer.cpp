@@ -66,7 +66,7 @@ void TerrainDrawer::freeMesh(Gpu& g) {
     g = {};
 }
 
-int TerrainDrawer::draw(const glm::mat4& viewProj) {
+int TerrainDrawer::draw(const glm::mat4& viewProj, long& triangles) {
     for (auto& [serial, g] : meshes_) g.seen = false;
     int calls = 0;
     for (const Placed& p : placed_) {
@@ -84,6 +84,7 @@ int TerrainDrawer::draw(const glm::mat4& viewProj) {
             glVertexAttrib4fv(kModel + c, glm::value_ptr(p.world[static_cast<int>(c)]));
         glVertexAttrib3f(kEmissive, 0, 0, 0);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        triangles += g.count / 3;
         ++calls;
     }
     glBindVertexArray(0);

@@ -24,8 +24,8 @@ public:
     void clear() { placed_.clear(); }
     void add(const Terrain& terrain, const glm::mat4& world) { placed_.push_back({&terrain, world}); }
     // Draws those inside the view with the bound program; meshes of terrains gone since the last
-    // frame are freed. Returns the draw calls.
-    int draw(const glm::mat4& viewProj);
+    // frame are freed. Returns the draw calls and adds the triangles sent to `triangles`.
+    int draw(const glm::mat4& viewProj, long& triangles);
     // Frees every mesh while the GL context is current.
     void release();
 
