@@ -1,5 +1,6 @@
 #include "engine/render/primitives.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,7 +17,7 @@ struct Detail {
 constexpr Detail kNear{16, 10};
 constexpr Detail kFar{8, 6};
 // A handful of pixels across only the outline's size and the shading's gradient show.
-constexpr Detail kTiny{6, 4};
+constexpr Detail kTiny{6, 2};
 constexpr float kTau = 2 * std::numbers::pi_v<float>;
 
 class Builder {
@@ -157,15 +158,15 @@ MeshData wedge() {
 
 }  // namespace
 
-MeshData makeGrid(int cells) {
+MeshData makeGrid(int cellsX, int cellsZ) {
     Builder b;
-    const int n = cells < 1 ? 1 : cells;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            b.vertex({static_cast<float>(x) / n - 0.5f, 0, static_cast<float>(z) / n - 0.5f}, {0, 1, 0});
-    const auto row = static_cast<std::uint32_t>(n + 1);
-    for (std::uint32_t z = 0; z < static_cast<std::uint32_t>(n); ++z)
-        for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(n); ++x) {
+    const int nx = std::max(cellsX, 1), nz = std::max(cellsZ, 1);
+    for (int z = 0; z <= nz; ++z)
+        for (int x = 0; x <= nx; ++x)
+            b.vertex({static_cast<float>(x) / nx - 0.5f, 0, static_cast<float>(z) / nz - 0.5f}, {0, 1, 0});
+    const auto row = static_cast<std::uint32_t>(nx + 1);
+    for (std::uint32_t z = 0; z < static_cast<std::uint32_t>(nz); ++z)
+        for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(nx); ++x) {
             const std::uint32_t a = z * row + x;
             b.quad(a, a + 1, a + row + 1, a + row);
         }
@@ -184,7 +185,7 @@ MeshData makeShape(Shape shape, ShapeDetail detail) {
         case Shape::Sphere:
             return sphere(d, 0);
         case Shape::Plane:
-            return makeGrid(1);
+            return makeGrid(1, 1);
         case Shape::Wedge:
             return wedge();
         case Shape::Capsule:

@@ -25,7 +25,7 @@ enum class ShapeDetail : std::uint8_t { Near, Far, Tiny };
 inline constexpr int kShapeDetailCount = 3;
 
 MeshData makeShape(Shape shape, ShapeDetail detail = ShapeDetail::Near);
-// A flat 1 x 1 grid on XZ facing up, `cells` squares a side (water moves its vertices).
-MeshData makeGrid(int cells);
+// A flat 1 x 1 grid on XZ facing up, `cellsX` by `cellsZ` cells (water moves its vertices).
+MeshData makeGrid(int cellsX, int cellsZ);
 
 }  // namespace ic

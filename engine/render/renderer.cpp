@@ -7,6 +7,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/engine.hpp"
@@ -16,6 +17,7 @@
 #include "engine/render/primitives.hpp"
 #include "engine/render/terrain.hpp"
 #include "engine/render/terrain_drawer.hpp"
+#include "engine/render/view_detail.hpp"
 
 namespace ic {
 
@@ -30,19 +32,11 @@ namespace {
 // Shadow map sides: hard edges, filtered edges.
 constexpr int kHardShadowSize = 1024;
 constexpr int kFilteredShadowSize = 2048;
-constexpr int kWaterCells = 48;
 // Frames a shadow caster must hold still before it joins the still casters' map.
 constexpr int kSettleFrames = 30;
 // The shadow map's centre moves in steps of this part of its half-width: between steps the
 // still casters' map is kept however the camera moves.
 constexpr float kShadowStepParts = 4;
-// Beyond this distance from the camera round shapes are drawn with fewer segments.
-constexpr float kFarDetail = 35;
-// Below this radius on screen, in pixels, round shapes are drawn with the fewest segments; below
-// the second, not at all (they fall between pixel centres, and their triangles would cost a
-// software rasteriser as much as large ones).
-constexpr float kTinyPixels = 4;
-constexpr float kUnseenPixels = 0.35f;
 // Opaque solids wider than this (the ground, terrain slabs) are drawn after the rest: they lie
 // under nearly everything, so drawn first they would be shaded and then covered.
 constexpr float kBackdropRadius = 60;
@@ -374,29 +368,6 @@ using ShapeMeshes = std::array<GpuMesh, kShapeCount>;
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-// The six planes of a view-projection's frustum, normals inwards (not normalised).
-using Frustum = std::array<glm::vec4, 6>;
-
-Frustum frustumOf(const glm::mat4& m) {
-    const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
-    const glm::vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
-    const glm::vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
-    const glm::vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
-    return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-}
-
-bool sphereInside(const Frustum& f, const Vec3& centre, float radius) {
-    for (const glm::vec4& p : f)
-        if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) return false;
-    return true;
-}
-
-// Radius of the sphere around a shape under a model matrix.
-float boundingRadius(Shape shape, const glm::mat4& m) {
-    const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-    return scale * (shape == Shape::Capsule ? 1.23f : 0.87f);
-}
-
 glm::mat4 localMatrix(const Object& o) {
     glm::mat4 m = glm::translate(glm::mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation());
     return glm::scale(m, o.localScale());
@@ -535,7 +506,8 @@ struct Renderer::Impl {
     SkyUniforms skyU;
     GLint shadowViewProj = -1, particleViewProj = -1;
     std::array<ShapeMeshes, kShapeDetailCount> shapes;  // by ShapeDetail
-    GpuMesh grid;
+    // Water grids by the cells along X, then along Z (indices into kWaterCells).
+    std::array<std::array<GpuMesh, kWaterCells.size()>, kWaterCells.size()> grids;
     GLuint instanceBuffer = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleBuffer = 0;
@@ -853,33 +825,20 @@ struct Renderer::Impl {
                 const Vec3 centre(p.instances[i].model[3]);
                 const float radius = p.radii[i];
                 if (!sphereInside(f, centre, radius)) continue;
-                const float distance = glm::distance(centre, eye);
-                const float pixels = radius * sorting.pixelScale;
-                if (pixels > 0 && pixels < kUnseenPixels * distance) continue;
-                ShapeDetail detail = distance - radius > kFarDetail ? ShapeDetail::Far : ShapeDetail::Near;
-                if (pixels > 0 && pixels < kTinyPixels * distance) detail = ShapeDetail::Tiny;
+                const auto detail = shapeDetail(radius, glm::distance(centre, eye), sorting.pixelScale);
+                if (!detail) continue;
                 const Pass pass =
                     radius > kBackdropRadius ? kBackdrop
                     : sorting.pixelScale > 0 &&
                             (!sorting.shadowBox || outsideShadowMap(*sorting.shadowBox, centre, radius))
                         ? kSunlit
                         : kShadowed;
-                visible[pass][static_cast<std::size_t>(detail)][s].push_back(p.instances[i]);
+                visible[pass][static_cast<std::size_t>(*detail)][s].push_back(p.instances[i]);
             }
             if (!sorting.nearFirst) continue;
             for (auto& pass : visible)
                 for (auto& detail : pass) sortNearFirst(detail[s], eye);
         }
-    }
-
-    // Whether a sphere lies wholly beside the shadow map's square, where the lit shader reads
-    // the map's clear edge: lit, as without a lookup.
-    static bool outsideShadowMap(const glm::mat4& lightViewProj, const Vec3& centre, float radius) {
-        const glm::vec4 p = lightViewProj * glm::vec4(centre, 1);
-        // Orthographic, alike in x and y: the length of a row is the scale of a metre.
-        const float r =
-            radius * glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0]));
-        return std::abs(p.x) - r > 1 || std::abs(p.y) - r > 1;
     }
 
     void sortNearFirst(std::vector<Instance>& batch, const Vec3& eye) {
@@ -1066,6 +1025,29 @@ struct Renderer::Impl {
     }
 
     GLuint shadowRead() const { return readStill ? stillTexture : shadowTexture; }
+
+    // The shadow map's view and projection for a camera: a box around the part of its view
+    // nearest to it, `reach` metres deep.
+    glm::mat4 lightBox(const Vec3& eye, const Vec3& forward, const Vec3& sunDir, float reach) const {
+        reach = std::max(reach, 1.0f);
+        // The centre moves in whole steps (so the still casters' map is kept between them);
+        // the box is widened by the most a step leaves the wanted centre off.
+        const float step = reach * 0.6f / kShadowStepParts;
+        const float radius = reach * 0.6f + step * 0.71f;
+        Vec3 centre = eye + forward * (reach * 0.4f);
+        const Vec3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
+        glm::mat4 lightView = glm::lookAtLH(Vec3(0), sunDir, up);
+        // Steps of whole shadow texels, so shadows do not crawl when the map moves.
+        const float texel = 2 * radius / static_cast<float>(shadowSize);
+        const float snap = std::max(std::round(step / texel), 1.0f) * texel;
+        glm::vec4 c = lightView * glm::vec4(centre, 1);
+        c.x = std::round(c.x / snap) * snap;
+        c.y = std::round(c.y / snap) * snap;
+        c.z = std::round(c.z / snap) * snap;
+        centre = Vec3(glm::inverse(lightView) * c);
+        lightView = glm::lookAtLH(centre - sunDir * (radius * 2), centre, up);
+        return glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4) * lightView;
+    }
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -1089,7 +1071,9 @@ bool Renderer::init(bool gles, std::string& error) {
         for (std::size_t d = 0; d < kShapeDetailCount; ++d)
             r.upload(r.shapes[d][s], makeShape(static_cast<Shape>(s), static_cast<ShapeDetail>(d)));
     }
-    r.upload(r.grid, makeGrid(kWaterCells));
+    for (std::size_t x = 0; x < kWaterCells.size(); ++x)
+        for (std::size_t z = 0; z < kWaterCells.size(); ++z)
+            r.upload(r.grids[x][z], makeGrid(kWaterCells[x], kWaterCells[z]));
     glGenVertexArrays(1, &r.emptyVao);
 
     glGenVertexArrays(1, &r.particleVao);
@@ -1136,7 +1120,8 @@ void Renderer::shutdown() {
     };
     for (auto& detail : r.shapes)
         for (auto& m : detail) freeMesh(m);
-    freeMesh(r.grid);
+    for (auto& row : r.grids)
+        for (auto& g : row) freeMesh(g);
     r.terrain.release();
     glDeleteBuffers(1, &r.instanceBuffer);
     glDeleteVertexArrays(1, &r.emptyVao);
@@ -1170,6 +1155,21 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     const int sceneWidth = r.sceneWidth(), sceneHeight = r.sceneHeight();
     r.drawn = true;
 
+    // One shadow map, around the first view: other views read the same map with its matrix
+    // (what lies outside it is lit). Drawn before the frame is cleared, so that the clear and the
+    // frame's solids reach the rasteriser together.
+    const auto cameras = camerasToDraw(r.cameras);
+    glm::mat4 lightViewProj(1);
+    if (!cameras.empty()) {
+        const Object& first = cameras.front()->object();
+        lightViewProj = r.lightBox(first.position(), first.forward(), sunDir, sun.shadowDistance);
+        if (shadowsOn) {
+            r.triangles = 0;
+            stats_.drawCalls += r.drawShadowMap(lightViewProj, first.position(), stats_.shadowMapDrawn);
+            stats_.shadowTriangles = r.triangles;
+        }
+    }
+
     glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
     glViewport(0, 0, sceneWidth, sceneHeight);
     glDisable(GL_SCISSOR_TEST);
@@ -1177,8 +1177,6 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const auto cameras = camerasToDraw(r.cameras);
-    bool first = true;
     for (const Camera* camera : cameras) {
         const auto scaled = [](float f, int size) {
             return static_cast<int>(std::lround(f * static_cast<float>(size)));
@@ -1194,36 +1192,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         const Vec3 eye = camera->object().position();
         const Vec3 forward = camera->object().forward();
 
-        // The shadow map covers a box around the part of the view nearest the camera.
-        glm::mat4 lightViewProj(1);
-        {
-            const float reach = std::max(sun.shadowDistance, 1.0f);
-            // The centre moves in whole steps (so the still casters' map is kept between them);
-            // the box is widened by the most a step leaves the wanted centre off.
-            const float step = reach * 0.6f / kShadowStepParts;
-            const float radius = reach * 0.6f + step * 0.71f;
-            Vec3 centre = eye + forward * (reach * 0.4f);
-            const Vec3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
-            glm::mat4 lightView = glm::lookAtLH(Vec3(0), sunDir, up);
-            // Steps of whole shadow texels, so shadows do not crawl when the map moves.
-            const float texel = 2 * radius / static_cast<float>(r.shadowSize);
-            const float snap = std::max(std::round(step / texel), 1.0f) * texel;
-            glm::vec4 c = lightView * glm::vec4(centre, 1);
-            c.x = std::round(c.x / snap) * snap;
-            c.y = std::round(c.y / snap) * snap;
-            c.z = std::round(c.z / snap) * snap;
-            centre = Vec3(glm::inverse(lightView) * c);
-            lightView = glm::lookAtLH(centre - sunDir * (radius * 2), centre, up);
-            lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4) * lightView;
-        }
-        if (shadowsOn && first) {
-            r.triangles = 0;
-            stats_.drawCalls += r.drawShadowMap(lightViewProj, eye, stats_.shadowMapDrawn);
-            stats_.shadowTriangles = r.triangles;
-            glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
-        }
         r.triangles = 0;
-        first = false;
 
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
@@ -1256,8 +1225,8 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         glDisable(GL_BLEND);
         // Props the shadow map covers, terrain (fogged per vertex too), props beyond the map,
         // backdrops: near to far within each.
-        const float pixelScale = proj[1][1] * static_cast<float>(vh) * 0.5f;
-        r.cull(r.opaque, viewProj, eye, {pixelScale, shadowsOn ? &lightViewProj : nullptr, true});
+        const float pixels = pixelScale(proj, vh);
+        r.cull(r.opaque, viewProj, eye, {pixels, shadowsOn ? &lightViewProj : nullptr, true});
         lighting(r.lit[kShadowed], r.litU[kShadowed]);
         stats_.drawCalls += r.drawCulled(kShadowed);
         stats_.drawCalls += r.terrain.draw(viewProj, r.triangles);
@@ -1298,14 +1267,19 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             glDisable(GL_CULL_FACE);
             lighting(r.water, r.waterU);
             const float t = static_cast<float>(engine.time().time());
-            glBindVertexArray(r.grid.vao);
+            const Frustum frustum = frustumOf(viewProj);
             for (const auto& w : r.waters) {
+                const auto cells = waterCells(frustum, w.model, std::abs(w.water->waveHeight), eye, pixels);
+                if (!cells) continue;
+                const GpuMesh& grid = r.grids[cells->x][cells->z];
+                glBindVertexArray(grid.vao);
                 glUniformMatrix4fv(r.waterU.model, 1, GL_FALSE, glm::value_ptr(w.model));
                 glUniform1f(r.waterU.waveHeight, w.water->waveHeight);
                 glUniform1f(r.waterU.time, t * w.water->waveSpeed);
                 const Color& c = w.water->color;
                 glUniform4f(r.waterU.waterColor, c.r, c.g, c.b, c.a);
-                glDrawElements(GL_TRIANGLES, r.grid.count, GL_UNSIGNED_INT, nullptr);
+                glDrawElements(GL_TRIANGLES, grid.count, GL_UNSIGNED_INT, nullptr);
+                r.triangles += grid.count / 3;
                 ++stats_.drawCalls;
             }
         }
