@@ -799,9 +799,8 @@ struct Renderer::Impl {
 
     // How a view sorts the instances it sees.
     struct Sorting {
-        // Pixels on screen of a unit radius at unit distance; 0 for the shadow maps, where the
-        // detail goes by distance alone.
-        float pixelScale = 0;
+        // Sizes on screen; none for the shadow maps, where the detail goes by distance alone.
+        ScreenScale screen;
         // The shadow map's projection, for a view with shadows: props outside it are drawn sunlit.
         const glm::mat4* shadowBox = nullptr;
         // Each batch front to back, so that the depth test rejects hidden pixels before they
@@ -825,11 +824,11 @@ struct Renderer::Impl {
                 const Vec3 centre(p.instances[i].model[3]);
                 const float radius = p.radii[i];
                 if (!sphereInside(f, centre, radius)) continue;
-                const auto detail = shapeDetail(radius, glm::distance(centre, eye), sorting.pixelScale);
+                const auto detail = shapeDetail(radius, glm::distance(centre, eye), sorting.screen);
                 if (!detail) continue;
                 const Pass pass =
                     radius > kBackdropRadius ? kBackdrop
-                    : sorting.pixelScale > 0 &&
+                    : sorting.screen.pixels > 0 &&
                             (!sorting.shadowBox || outsideShadowMap(*sorting.shadowBox, centre, radius))
                         ? kSunlit
                         : kShadowed;
@@ -1225,8 +1224,8 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         glDisable(GL_BLEND);
         // Props the shadow map covers, terrain (fogged per vertex too), props beyond the map,
         // backdrops: near to far within each.
-        const float pixels = pixelScale(proj, vh);
-        r.cull(r.opaque, viewProj, eye, {pixels, shadowsOn ? &lightViewProj : nullptr, true});
+        const ScreenScale screen = screenScale(proj, vh);
+        r.cull(r.opaque, viewProj, eye, {screen, shadowsOn ? &lightViewProj : nullptr, true});
         lighting(r.lit[kShadowed], r.litU[kShadowed]);
         stats_.drawCalls += r.drawCulled(kShadowed);
         stats_.drawCalls += r.terrain.draw(viewProj, r.triangles);
@@ -1269,7 +1268,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             const float t = static_cast<float>(engine.time().time());
             const Frustum frustum = frustumOf(viewProj);
             for (const auto& w : r.waters) {
-                const auto cells = waterCells(frustum, w.model, std::abs(w.water->waveHeight), eye, pixels);
+                const auto cells = waterCells(frustum, w.model, std::abs(w.water->waveHeight), eye, screen);
                 if (!cells) continue;
                 const GpuMesh& grid = r.grids[cells->x][cells->z];
                 glBindVertexArray(grid.vao);

@@ -24,14 +24,17 @@ float boundingRadius(Shape shape, const glm::mat4& m) {
     return scale * (shape == Shape::Capsule ? 1.23f : 0.87f);
 }
 
-float pixelScale(const glm::mat4& projection, int viewportHeight) {
-    return projection[1][1] * static_cast<float>(viewportHeight) * 0.5f;
+ScreenScale screenScale(const glm::mat4& projection, int viewportHeight) {
+    // A perspective projection puts the view depth into w; an orthographic one keeps w at 1.
+    return {projection[1][1] * static_cast<float>(viewportHeight) * 0.5f, projection[3][3] == 0};
 }
 
-std::optional<ShapeDetail> shapeDetail(float radius, float distance, float pixelScale) {
-    const float pixels = radius * pixelScale;
-    if (pixels > 0 && pixels < kUnseenPixels * distance) return std::nullopt;
-    if (pixels > 0 && pixels < kTinyPixels * distance) return ShapeDetail::Tiny;
+std::optional<ShapeDetail> shapeDetail(float radius, float distance, const ScreenScale& screen) {
+    if (screen.pixels > 0) {
+        const float pixels = screen.of(radius, std::max(distance, 1e-3f));
+        if (pixels < kUnseenPixels) return std::nullopt;
+        if (pixels < kTinyPixels) return ShapeDetail::Tiny;
+    }
     return distance - radius > kFarDetail ? ShapeDetail::Far : ShapeDetail::Near;
 }
 
@@ -43,7 +46,7 @@ bool outsideShadowMap(const glm::mat4& lightViewProj, const Vec3& centre, float 
 }
 
 std::optional<WaterCells> waterCells(const Frustum& f, const glm::mat4& model, float wave, const Vec3& eye,
-                                     float pixelScale) {
+                                     const ScreenScale& screen) {
     std::array<Vec3, 8> corners;
     for (int i = 0; i < 8; ++i)
         corners[i] = Vec3(model * glm::vec4(i & 1 ? 0.5f : -0.5f, 0, i & 2 ? 0.5f : -0.5f, 1)) +
@@ -59,8 +62,7 @@ std::optional<WaterCells> waterCells(const Frustum& f, const glm::mat4& model, f
     const float distance = std::max(glm::distance(nearest, eye), 1.0f);
     auto cells = [&](float side) {
         for (std::size_t g = kWaterCells.size() - 1; g > 0; --g)
-            if (side / static_cast<float>(kWaterCells[g]) * pixelScale / distance <= kWaterCellPixels)
-                return g;
+            if (screen.of(side / static_cast<float>(kWaterCells[g]), distance) <= kWaterCellPixels) return g;
         return std::size_t{0};
     };
     return WaterCells{cells(glm::length(Vec3(model[0]))), cells(glm::length(Vec3(model[2])))};

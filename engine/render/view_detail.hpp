@@ -22,9 +22,19 @@ bool sphereInside(const Frustum& frustum, const Vec3& centre, float radius);
 // Radius of the sphere around a shape under a model matrix.
 float boundingRadius(Shape shape, const glm::mat4& model);
 
-// Pixels on screen of a unit radius at unit distance, for a perspective projection drawn
-// `viewportHeight` pixels high.
-float pixelScale(const glm::mat4& projection, int viewportHeight);
+// How large things show in a view: the pixels on screen of a unit radius, at unit distance in a
+// perspective view (at any distance in an orthographic one). `pixels` 0: no size on screen (the
+// shadow maps, where detail goes by distance alone).
+struct ScreenScale {
+    float pixels = 0;
+    bool perspective = true;
+    // The radius on screen, in pixels, of a sphere at `distance` from the eye.
+    float of(float radius, float distance) const {
+        return perspective ? radius * pixels / distance : radius * pixels;
+    }
+};
+// For a projection drawn `viewportHeight` pixels high.
+ScreenScale screenScale(const glm::mat4& projection, int viewportHeight);
 
 // Beyond this distance from the eye round shapes get the coarse meshes.
 inline constexpr float kFarDetail = 35;
@@ -34,8 +44,8 @@ inline constexpr float kTinyPixels = 4;
 inline constexpr float kUnseenPixels = 0.35f;
 
 // The mesh detail of a solid of bounding `radius` at `distance` from the eye, or nothing when it
-// is too small on screen to draw. `pixelScale` 0 (the shadow maps): by distance alone.
-std::optional<ShapeDetail> shapeDetail(float radius, float distance, float pixelScale);
+// is too small on screen to draw.
+std::optional<ShapeDetail> shapeDetail(float radius, float distance, const ScreenScale& screen);
 
 // Whether a sphere lies wholly beside an orthographic shadow map's square, where the lit shader
 // reads the map's clear edge: lit, as without a lookup.
@@ -52,6 +62,6 @@ struct WaterCells {
 // The grid of a surface (the unit square on XZ under `model`, its waves `wave` high) in a view,
 // or nothing when it lies wholly outside one side of the frustum.
 std::optional<WaterCells> waterCells(const Frustum& frustum, const glm::mat4& model, float wave,
-                                     const Vec3& eye, float pixelScale);
+                                     const Vec3& eye, const ScreenScale& screen);
 
 }  // namespace ic
