@@ -173,6 +173,21 @@ MeshData makeGrid(int cellsX, int cellsZ) {
     return b.take();
 }
 
+MeshData makeSkyDome() {
+    // Elevations in degrees, zenith to nadir.
+    constexpr float kRings[] = {90, 76, 62, 48, 36,  26,  18,  12,  8,   5,   3,   1.5f, 0.5f,
+                                0,  -2, -5, -8, -12, -16, -21, -27, -33, -40, -55, -72,  -90};
+    std::vector<Vec2> rings, normals;
+    for (const float e : kRings) {
+        const float a = glm::radians(e);
+        rings.push_back({std::cos(a), std::sin(a)});
+        normals.push_back(rings.back());
+    }
+    Builder b(Detail{32, 0});
+    b.lathe(rings, normals);
+    return b.take();
+}
+
 MeshData makeShape(Shape shape, ShapeDetail detail) {
     const Detail d = detail == ShapeDetail::Tiny ? kTiny : detail == ShapeDetail::Far ? kFar : kNear;
     switch (shape) {

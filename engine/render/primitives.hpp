@@ -27,5 +27,8 @@ inline constexpr int kShapeDetailCount = 3;
 MeshData makeShape(Shape shape, ShapeDetail detail = ShapeDetail::Near);
 // A flat 1 x 1 grid on XZ facing up, `cellsX` by `cellsZ` cells (water moves its vertices).
 MeshData makeGrid(int cellsX, int cellsZ);
+// The sky's dome: unit directions all round, in rings that crowd towards the horizon, where the
+// sky's colour changes fastest.
+MeshData makeSkyDome();
 
 }  // namespace ic

@@ -202,13 +202,36 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The sky's colour in a direction: the gradient from the horizon up to the zenith and down to
+// the ground, and the sun's wide glow; and the sun's disc, which only a pixel can draw.
+const char* kSkyColour = R"(
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+vec3 skyGradient(vec3 d) {
+    // Below the horizon the world's edge is lost in haze; only looking well down shows ground.
+    // The powers are written out cheaply: y^0.6 as sqrt(y) bent towards y, s^12 by multiplying.
+    float up = max(d.y, 0.0);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(up) * (0.8 + 0.2 * up))
+                        : mix(uHorizon, uGround, smoothstep(0.1, 0.6, -d.y));
+    float toSun = max(dot(d, -uSunDir), 0.0);
+    float s2 = toSun * toSun;
+    float s4 = s2 * s2;
+    return c + uSunColor * (s4 * s4 * s4 * 0.12);
+}
+// s^600 as exp2(600 log2 s), with log2 s ~ (s - 1) / ln 2 near 1.
+vec3 sunDisc(vec3 d) { return uSunColor * (exp2(865.6 * (max(dot(d, -uSunDir), 0.0) - 1.0)) * 2.0); }
+)";
+
+// The sky of an orthographic view, on a full-screen triangle: the view ray through each corner
+// (rays between corners interpolate linearly).
 const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    // The view ray through each corner; rays between corners interpolate linearly, so the
-    // matrix work is done three times a frame instead of once a pixel.
     vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
     vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
     vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
@@ -218,26 +241,53 @@ void main() {
 
 const char* kSkyFragment = R"(
 in vec3 vRay;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 d = normalize(vRay);
-    // Below the horizon the world's edge is lost in haze; only looking well down shows ground.
-    // The powers are written out cheaply (this runs on every pixel no solid covers): y^0.6
-    // as sqrt(y) bent towards y, s^600 as exp2(600 log2 s) with log2 s ~ (s - 1) / ln 2 near 1.
-    float up = max(d.y, 0.0);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(up) * (0.8 + 0.2 * up))
-                        : mix(uHorizon, uGround, smoothstep(0.1, 0.6, -d.y));
-    float toSun = max(dot(d, -uSunDir), 0.0);
-    float s2 = toSun * toSun;
-    float s4 = s2 * s2;
-    c += uSunColor * (exp2(865.6 * (toSun - 1.0)) * 2.0 + s4 * s4 * s4 * 0.12);
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(skyGradient(d) + sunDisc(d), 1.0);
 }
+)";
+
+// The sky of a perspective view: a dome round the eye at the far plane, its colour worked out
+// per vertex (every pixel no solid covers runs this, so it does nothing but pass it on); the sun's
+// disc is a small square drawn over it.
+const char* kSkyDomeVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewRotProj;  // the projection after the view's rotation alone
+out vec3 vColor;
+void main() {
+    vColor = skyGradient(aPos);
+    gl_Position = (uViewRotProj * vec4(aPos, 1.0)).xyww;
+}
+)";
+
+const char* kSkyDomeFragment = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// The sun's disc, added over the dome on a square 10 degrees either side of the sun (where the
+// disc's light has fallen below a thousandth).
+const char* kSunVertex = R"(
+uniform mat4 uViewRotProj;
+uniform vec3 uSunDir;
+out vec3 vDir;
+const vec2 kCorners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
+void main() {
+    vec3 s = -uSunDir;
+    vec3 side = normalize(cross(abs(s.y) > 0.99 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0), s));
+    vec3 up = cross(s, side);
+    vec2 k = kCorners[gl_VertexID] * 0.18;
+    vDir = s + side * k.x + up * k.y;
+    gl_Position = (uViewRotProj * vec4(vDir, 1.0)).xyww;
+}
+)";
+
+const char* kSunFragment = R"(
+in vec3 vDir;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(sunDisc(normalize(vDir)), 1.0); }
 )";
 
 const char* kWaterVertex = R"(
@@ -400,10 +450,12 @@ struct LitUniforms {
 };
 
 struct SkyUniforms {
-    GLint invViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDir = -1, sunColor = -1;
+    GLint invViewProj = -1, viewRotProj = -1, zenith = -1, horizon = -1, ground = -1, sunDir = -1,
+          sunColor = -1;
     SkyUniforms() = default;
     explicit SkyUniforms(GLuint p)
         : invViewProj(glGetUniformLocation(p, "uInvViewProj")),
+          viewRotProj(glGetUniformLocation(p, "uViewRotProj")),
           zenith(glGetUniformLocation(p, "uZenith")),
           horizon(glGetUniformLocation(p, "uHorizon")),
           ground(glGetUniformLocation(p, "uGround")),
@@ -500,10 +552,11 @@ struct Renderer::Impl {
     bool gles = false;
     RenderQuality quality;
     std::array<GLuint, kPassCount> lit{};
-    GLuint shadow = 0, sky = 0, water = 0, particle = 0;
+    GLuint shadow = 0, sky = 0, skyDome = 0, sunDisc = 0, water = 0, particle = 0;
     std::array<LitUniforms, kPassCount> litU;
     LitUniforms waterU;
-    SkyUniforms skyU;
+    SkyUniforms skyU, skyDomeU, sunU;
+    GpuMesh dome;
     GLint shadowViewProj = -1, particleViewProj = -1;
     std::array<ShapeMeshes, kShapeDetailCount> shapes;  // by ShapeDetail
     // Water grids by the cells along X, then along Z (indices into kWaterCells).
@@ -942,18 +995,63 @@ struct Renderer::Impl {
         return calls;
     }
 
-    // The sky gradient on a full-screen triangle, for a view.
-    void drawSky(const glm::mat4& viewProj, const Sky& sk, const Vec3& sunDir, const Vec3& sunColor) {
-        glUseProgram(sky);
-        const glm::mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(skyU.zenith, 1, &rgb(sk.zenith)[0]);
-        glUniform3fv(skyU.horizon, 1, &rgb(sk.horizon)[0]);
-        glUniform3fv(skyU.ground, 1, &rgb(sk.ground)[0]);
-        glUniform3fv(skyU.sunDir, 1, &sunDir[0]);
-        glUniform3fv(skyU.sunColor, 1, &sunColor[0]);
+    // The sky of a view where no solid was drawn (the depth test passes at the far plane only):
+    // the dome and the sun's disc added over it in a perspective view, a full-screen triangle in
+    // an orthographic one. Returns the draw calls.
+    int drawSky(const glm::mat4& proj, const glm::mat4& view, const Sky& sk, const Vec3& sunDir,
+                const Vec3& sunColor) {
+        auto colours = [&](const SkyUniforms& u) {
+            glUniform3fv(u.zenith, 1, &rgb(sk.zenith)[0]);
+            glUniform3fv(u.horizon, 1, &rgb(sk.horizon)[0]);
+            glUniform3fv(u.ground, 1, &rgb(sk.ground)[0]);
+            glUniform3fv(u.sunDir, 1, &sunDir[0]);
+            glUniform3fv(u.sunColor, 1, &sunColor[0]);
+        };
+        if (!screenScale(proj, 1).perspective) {
+            glUseProgram(sky);
+            const glm::mat4 inv = glm::inverse(proj * view);
+            glUniformMatrix4fv(skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+            colours(skyU);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            return 1;
+        }
+        const glm::mat4 viewRotProj = proj * glm::mat4(glm::mat3(view));
+        glUseProgram(skyDome);
+        glUniformMatrix4fv(skyDomeU.viewRotProj, 1, GL_FALSE, glm::value_ptr(viewRotProj));
+        colours(skyDomeU);
+        glBindVertexArray(dome.vao);
+        glDrawElements(GL_TRIANGLES, dome.count, GL_UNSIGNED_INT, nullptr);
+        triangles += dome.count / 3;
+        const GLboolean blending = glIsEnabled(GL_BLEND);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glUseProgram(sunDisc);
+        glUniformMatrix4fv(sunU.viewRotProj, 1, GL_FALSE, glm::value_ptr(viewRotProj));
+        colours(sunU);
         glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        if (!blending) glDisable(GL_BLEND);
+        return 2;
+    }
+
+    // A mesh with positions alone (the sky's dome).
+    void uploadPositions(GpuMesh& mesh, const MeshData& data) {
+        glGenVertexArrays(1, &mesh.vao);
+        glGenBuffers(1, &mesh.vbo);
+        glGenBuffers(1, &mesh.ibo);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        mesh.count = static_cast<GLsizei>(data.indices.size());
+        glBindVertexArray(0);
     }
 
     // Brings the shadow maps up to date for the first view: the still map when its casters or
@@ -1058,10 +1156,16 @@ bool Renderer::init(bool gles, std::string& error) {
     r.gles = gles;
     if (!r.buildLitPrograms(error)) return false;
     r.shadow = program(gles, {kShadowVertex}, {kShadowFragment}, error);
-    if (r.shadow) r.sky = program(gles, {kSkyVertex}, {kSkyFragment}, error);
+    if (r.shadow) r.sky = program(gles, {kSkyVertex}, {kSkyColour, kSkyFragment}, error);
+    if (r.sky) r.skyDome = program(gles, {kSkyColour, kSkyDomeVertex}, {kSkyDomeFragment}, error);
+    if (r.skyDome) r.sunDisc = program(gles, {kSunVertex}, {kSkyColour, kSunFragment}, error);
+    if (!r.sunDisc) return false;
     if (r.sky) r.particle = program(gles, {kParticleVertex}, {kParticleFragment}, error);
     if (!r.particle) return false;
     r.skyU = SkyUniforms(r.sky);
+    r.skyDomeU = SkyUniforms(r.skyDome);
+    r.sunU = SkyUniforms(r.sunDisc);
+    r.uploadPositions(r.dome, makeSkyDome());
     r.shadowViewProj = glGetUniformLocation(r.shadow, "uLightViewProj");
     r.particleViewProj = glGetUniformLocation(r.particle, "uViewProj");
 
@@ -1106,11 +1210,11 @@ const RenderQuality& Renderer::quality() const { return impl_->quality; }
 
 void Renderer::shutdown() {
     Impl& r = *impl_;
-    for (GLuint p :
-         {r.lit[kShadowed], r.lit[kSunlit], r.lit[kBackdrop], r.shadow, r.sky, r.water, r.particle})
+    for (GLuint p : {r.lit[kShadowed], r.lit[kSunlit], r.lit[kBackdrop], r.shadow, r.sky, r.skyDome, r.sunDisc,
+                     r.water, r.particle})
         if (p) glDeleteProgram(p);
     r.lit = {};
-    r.shadow = r.sky = r.water = r.particle = 0;
+    r.shadow = r.sky = r.skyDome = r.sunDisc = r.water = r.particle = 0;
     auto freeMesh = [](GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -1121,6 +1225,7 @@ void Renderer::shutdown() {
         for (auto& m : detail) freeMesh(m);
     for (auto& row : r.grids)
         for (auto& g : row) freeMesh(g);
+    freeMesh(r.dome);
     r.terrain.release();
     glDeleteBuffers(1, &r.instanceBuffer);
     glDeleteVertexArrays(1, &r.emptyVao);
@@ -1241,8 +1346,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        r.drawSky(viewProj, sky, sunDir, sunColor);
-        ++stats_.drawCalls;
+        stats_.drawCalls += r.drawSky(proj, view, sky, sunDir, sunColor);
         glDepthFunc(GL_LESS);
 
         // Translucent solids and water: blended over the opaque scene, far to near.
@@ -1323,13 +1427,11 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
     if (cameras.empty()) {
         // No camera: the sky alone, seen looking at the horizon.
         glDisable(GL_DEPTH_TEST);
-        const glm::mat4 viewProj =
-            glm::perspectiveLH_NO(glm::radians(60.0f),
-                                  static_cast<float>(sceneWidth) / static_cast<float>(sceneHeight), 0.3f,
-                                  1000.0f) *
-            glm::lookAtLH(Vec3(0), kForward, kUp);
-        r.drawSky(viewProj, sky, sunDir, sunColor);
-        ++stats_.drawCalls;
+        const glm::mat4 proj = glm::perspectiveLH_NO(
+            glm::radians(60.0f), static_cast<float>(sceneWidth) / static_cast<float>(sceneHeight), 0.3f,
+            1000.0f);
+        glDisable(GL_CULL_FACE);
+        stats_.drawCalls += r.drawSky(proj, glm::lookAtLH(Vec3(0), kForward, kUp), sky, sunDir, sunColor);
     }
     glBindVertexArray(0);
     glUseProgram(0);
