@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <optional>
@@ -550,6 +551,8 @@ RenderQuality RenderQuality::clamped() const {
 
 struct Renderer::Impl {
     bool gles = false;
+    // A rasteriser on the processor's threads: one that gains from the frame handed over in parts.
+    bool software = false;
     RenderQuality quality;
     std::array<GLuint, kPassCount> lit{};
     GLuint shadow = 0, sky = 0, skyDome = 0, sunDisc = 0, water = 0, particle = 0;
@@ -1154,6 +1157,8 @@ Renderer::~Renderer() = default;
 bool Renderer::init(bool gles, std::string& error) {
     Impl& r = *impl_;
     r.gles = gles;
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    r.software = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
     if (!r.buildLitPrograms(error)) return false;
     r.shadow = program(gles, {kShadowVertex}, {kShadowFragment}, error);
     if (r.shadow) r.sky = program(gles, {kSkyVertex}, {kSkyColour, kSkyFragment}, error);
@@ -1210,8 +1215,8 @@ const RenderQuality& Renderer::quality() const { return impl_->quality; }
 
 void Renderer::shutdown() {
     Impl& r = *impl_;
-    for (GLuint p : {r.lit[kShadowed], r.lit[kSunlit], r.lit[kBackdrop], r.shadow, r.sky, r.skyDome, r.sunDisc,
-                     r.water, r.particle})
+    for (GLuint p : {r.lit[kShadowed], r.lit[kSunlit], r.lit[kBackdrop], r.shadow, r.sky, r.skyDome,
+                     r.sunDisc, r.water, r.particle})
         if (p) glDeleteProgram(p);
     r.lit = {};
     r.shadow = r.sky = r.skyDome = r.sunDisc = r.water = r.particle = 0;
@@ -1336,9 +1341,10 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
         stats_.drawCalls += r.terrain.draw(viewProj, r.triangles);
         lighting(r.lit[kSunlit], r.litU[kSunlit]);
         stats_.drawCalls += r.drawCulled(kSunlit);
-        // The props go to the rasteriser now: a software one shades them on its own threads
-        // while this one sends the rest of the frame (frame times also spread much less).
-        glFlush();
+        // The props go to a software rasteriser now: its threads shade them while this one sends
+        // the rest of the frame (frame times also spread much less). A tiled GPU would instead
+        // end its pass over the frame here and read it back in.
+        if (r.software) glFlush();
         lighting(r.lit[kBackdrop], r.litU[kBackdrop]);
         stats_.drawCalls += r.drawCulled(kBackdrop);
 
