@@ -747,7 +747,9 @@ struct Renderer::Impl {
                           sameSize ? GL_NEAREST : GL_LINEAR);
     }
 
-    void upload(GpuMesh& mesh, const MeshData& data) {
+    // `lit`: the normals and the instance attributes too (the lit and shadow programs' meshes);
+    // else positions alone (the sky's dome).
+    void upload(GpuMesh& mesh, const MeshData& data, bool lit = true) {
         glGenVertexArrays(1, &mesh.vao);
         glGenBuffers(1, &mesh.vbo);
         glGenBuffers(1, &mesh.ibo);
@@ -757,19 +759,21 @@ struct Renderer::Impl {
                      data.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         mesh.count = static_cast<GLsizei>(data.indices.size());
-        // Instance attributes point into the shared instance buffer; bound per batch.
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        for (GLuint i = 2; i <= 7; ++i) {
-            glEnableVertexAttribArray(i);
-            glVertexAttribDivisor(i, 1);
+        if (lit) {
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            // Instance attributes point into the shared instance buffer; bound per batch.
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            for (GLuint i = 2; i <= 7; ++i) {
+                glEnableVertexAttribArray(i);
+                glVertexAttribDivisor(i, 1);
+            }
         }
         glBindVertexArray(0);
     }
@@ -1038,25 +1042,6 @@ struct Renderer::Impl {
         return 2;
     }
 
-    // A mesh with positions alone (the sky's dome).
-    void uploadPositions(GpuMesh& mesh, const MeshData& data) {
-        glGenVertexArrays(1, &mesh.vao);
-        glGenBuffers(1, &mesh.vbo);
-        glGenBuffers(1, &mesh.ibo);
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        mesh.count = static_cast<GLsizei>(data.indices.size());
-        glBindVertexArray(0);
-    }
-
     // Brings the shadow maps up to date for the first view: the still map when its casters or
     // the light's frustum changed, the read map when the moving casters did. Returns the draw
     // calls; `drawn` tells whether either map was drawn.
@@ -1170,7 +1155,7 @@ bool Renderer::init(bool gles, std::string& error) {
     r.skyU = SkyUniforms(r.sky);
     r.skyDomeU = SkyUniforms(r.skyDome);
     r.sunU = SkyUniforms(r.sunDisc);
-    r.uploadPositions(r.dome, makeSkyDome());
+    r.upload(r.dome, makeSkyDome(), false);
     r.shadowViewProj = glGetUniformLocation(r.shadow, "uLightViewProj");
     r.particleViewProj = glGetUniformLocation(r.particle, "uViewProj");
 
