@@ -30,6 +30,60 @@ std::string shaderSource(bool gles, const char* body, const std::string& defines
 
 namespace {
 
+GLuint compile(GLenum kind, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 2048> log{};
+        glGetShaderInfoLog(s, log.size(), nullptr, log.data());
+        error = std::string("shader does not compile: ") + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+unsigned linkProgram(bool gles, std::initializer_list<const char*> vertex,
+                     std::initializer_list<const char*> fragment, std::string& error,
+                     const std::string& defines) {
+    auto join = [](std::initializer_list<const char*> parts) {
+        std::string out;
+        for (const char* p : parts) out += p;
+        return out;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(gles, join(vertex).c_str(), defines), error);
+    if (!vs) return 0;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(gles, join(fragment).c_str(), defines), error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 2048> log{};
+        glGetProgramInfoLog(p, log.size(), nullptr, log.data());
+        error = std::string("shaders do not link: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+namespace {
+
 // Shadow map sides: hard edges, filtered edges.
 constexpr int kHardShadowSize = 1024;
 constexpr int kFilteredShadowSize = 2048;
@@ -361,56 +415,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const std::string& source, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 2048> log{};
-        glGetShaderInfoLog(s, log.size(), nullptr, log.data());
-        error = std::string("shader does not compile: ") + log.data();
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint program(bool gles, std::initializer_list<const char*> vertex,
-               std::initializer_list<const char*> fragment, std::string& error,
-               const std::string& defines = {}) {
-    auto join = [](std::initializer_list<const char*> parts) {
-        std::string out;
-        for (const char* p : parts) out += p;
-        return out;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(gles, join(vertex).c_str(), defines), error);
-    if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(gles, join(fragment).c_str(), defines), error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 2048> log{};
-        glGetProgramInfoLog(p, log.size(), nullptr, log.data());
-        error = std::string("shaders do not link: ") + log.data();
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
@@ -640,15 +644,16 @@ struct Renderer::Impl {
             return "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define VERTEX_FOG " +
                    (vertexFog ? "1" : "0") + "\n";
         };
+        auto litProgram = [&](int shadowTaps, bool vertexFog) {
+            return linkProgram(gles, {kShadowBias, kLightingVertex, kLitVertex},
+                               {kShadowBias, kLighting, kLitFragment}, error, defines(shadowTaps, vertexFog));
+        };
         std::array<GLuint, kPassCount> built{};
-        built[kShadowed] = program(gles, {kShadowBias, kLightingVertex, kLitVertex},
-                                   {kShadowBias, kLighting, kLitFragment}, error, defines(taps, true));
-        built[kSunlit] = program(gles, {kShadowBias, kLightingVertex, kLitVertex},
-                                 {kShadowBias, kLighting, kLitFragment}, error, defines(0, true));
-        built[kBackdrop] = program(gles, {kShadowBias, kLightingVertex, kLitVertex},
-                                   {kShadowBias, kLighting, kLitFragment}, error, defines(taps, false));
-        const GLuint w = program(gles, {kShadowBias, kLightingVertex, kWaterVertex},
-                                 {kShadowBias, kLighting, kWaterFragment}, error, defines(taps, false));
+        built[kShadowed] = litProgram(taps, true);
+        built[kSunlit] = litProgram(0, true);
+        built[kBackdrop] = litProgram(taps, false);
+        const GLuint w = linkProgram(gles, {kShadowBias, kLightingVertex, kWaterVertex},
+                                     {kShadowBias, kLighting, kWaterFragment}, error, defines(taps, false));
         if (!w || std::find(built.begin(), built.end(), 0u) != built.end()) {
             for (GLuint p : built)
                 if (p) glDeleteProgram(p);
@@ -857,6 +862,14 @@ struct Renderer::Impl {
         for (const auto& child : o.children()) walk(*child, world);
     }
 
+    // Calls `f` on every batch of `visible`: each pass, detail and shape.
+    template <class F>
+    void eachBatch(F&& f) const {
+        for (const auto& pass : visible)
+            for (const Batches& detail : pass)
+                for (const auto& batch : detail) f(batch);
+    }
+
     // How a view sorts the instances it sees.
     struct Sorting {
         // Sizes on screen; none for the shadow maps, where the detail goes by distance alone.
@@ -876,7 +889,7 @@ struct Renderer::Impl {
               const Sorting& sorting) {
         const Frustum f = frustumOf(viewProj);
         for (auto& pass : visible)
-            for (auto& detail : pass)
+            for (Batches& detail : pass)
                 for (auto& batch : detail) batch.clear();
         for (std::size_t s = 0; s < placed.size(); ++s) {
             const Placed& p = placed[s];
@@ -913,13 +926,11 @@ struct Renderer::Impl {
 
     std::uint64_t culledKey(const glm::mat4& lightViewProj, std::uint64_t seed) const {
         std::uint64_t h = hashBytes(&lightViewProj, sizeof lightViewProj, seed);
-        for (const auto& pass : visible)
-            for (const Batches& batches : pass)
-                for (const auto& b : batches) {
-                    const std::size_t n = b.size();
-                    h = hashBytes(&n, sizeof n, h);
-                    h = hashBytes(b.data(), b.size() * sizeof(Instance), h);
-                }
+        eachBatch([&](const std::vector<Instance>& b) {
+            const std::size_t n = b.size();
+            h = hashBytes(&n, sizeof n, h);
+            h = hashBytes(b.data(), b.size() * sizeof(Instance), h);
+        });
         return h;
     }
 
@@ -931,31 +942,27 @@ struct Renderer::Impl {
             glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) * 0.5f *
             static_cast<float>(shadowSize);
         std::vector<TexelRect> out;
-        for (const auto& pass : visible)
-            for (const Batches& batches : pass)
-                for (const auto& b : batches)
-                    for (const Instance& inst : b) {
-                        const glm::vec4 p = lightViewProj * inst.model[3];
-                        const float x = (p.x * 0.5f + 0.5f) * static_cast<float>(shadowSize);
-                        const float y = (p.y * 0.5f + 0.5f) * static_cast<float>(shadowSize);
-                        const float r = boundingRadius(Shape::Capsule, inst.model) * perMetre + 2;
-                        const TexelRect t =
-                            TexelRect{static_cast<int>(std::floor(x - r)),
-                                      static_cast<int>(std::floor(y - r)), static_cast<int>(std::ceil(x + r)),
-                                      static_cast<int>(std::ceil(y + r))}
-                                .clamped(shadowSize);
-                        if (!t.empty()) out.push_back(t);
-                    }
+        eachBatch([&](const std::vector<Instance>& b) {
+            for (const Instance& inst : b) {
+                const glm::vec4 p = lightViewProj * inst.model[3];
+                const float x = (p.x * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+                const float y = (p.y * 0.5f + 0.5f) * static_cast<float>(shadowSize);
+                const float r = boundingRadius(Shape::Capsule, inst.model) * perMetre + 2;
+                const TexelRect t =
+                    TexelRect{static_cast<int>(std::floor(x - r)), static_cast<int>(std::floor(y - r)),
+                              static_cast<int>(std::ceil(x + r)), static_cast<int>(std::ceil(y + r))}
+                        .clamped(shadowSize);
+                if (!t.empty()) out.push_back(t);
+            }
+        });
         mergeOverlapping(out);
         return out;
     }
 
     bool culledEmpty() const {
-        for (const auto& pass : visible)
-            for (const Batches& batches : pass)
-                for (const auto& b : batches)
-                    if (!b.empty()) return false;
-        return true;
+        bool empty = true;
+        eachBatch([&](const std::vector<Instance>& b) { empty = empty && b.empty(); });
+        return empty;
     }
 
     // One pass of what was culled, each detail with its meshes; `coarse`: the few-segment
@@ -1004,7 +1011,7 @@ struct Renderer::Impl {
 
     // The sky of a view where no solid was drawn (the depth test passes at the far plane only):
     // the dome and the sun's disc added over it in a perspective view, a full-screen triangle in
-    // an orthographic one. Returns the draw calls.
+    // an orthographic one. Leaves blending off. Returns the draw calls.
     int drawSky(const glm::mat4& proj, const glm::mat4& view, const Sky& sk, const Vec3& sunDir,
                 const Vec3& sunColor) {
         auto colours = [&](const SkyUniforms& u) {
@@ -1030,7 +1037,6 @@ struct Renderer::Impl {
         glBindVertexArray(dome.vao);
         glDrawElements(GL_TRIANGLES, dome.count, GL_UNSIGNED_INT, nullptr);
         triangles += dome.count / 3;
-        const GLboolean blending = glIsEnabled(GL_BLEND);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glUseProgram(sunDisc);
@@ -1038,7 +1044,7 @@ struct Renderer::Impl {
         colours(sunU);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 6);
-        if (!blending) glDisable(GL_BLEND);
+        glDisable(GL_BLEND);
         return 2;
     }
 
@@ -1145,12 +1151,12 @@ bool Renderer::init(bool gles, std::string& error) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     r.software = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
     if (!r.buildLitPrograms(error)) return false;
-    r.shadow = program(gles, {kShadowVertex}, {kShadowFragment}, error);
-    if (r.shadow) r.sky = program(gles, {kSkyVertex}, {kSkyColour, kSkyFragment}, error);
-    if (r.sky) r.skyDome = program(gles, {kSkyColour, kSkyDomeVertex}, {kSkyDomeFragment}, error);
-    if (r.skyDome) r.sunDisc = program(gles, {kSunVertex}, {kSkyColour, kSunFragment}, error);
+    r.shadow = linkProgram(gles, {kShadowVertex}, {kShadowFragment}, error);
+    if (r.shadow) r.sky = linkProgram(gles, {kSkyVertex}, {kSkyColour, kSkyFragment}, error);
+    if (r.sky) r.skyDome = linkProgram(gles, {kSkyColour, kSkyDomeVertex}, {kSkyDomeFragment}, error);
+    if (r.skyDome) r.sunDisc = linkProgram(gles, {kSunVertex}, {kSkyColour, kSunFragment}, error);
     if (!r.sunDisc) return false;
-    if (r.sky) r.particle = program(gles, {kParticleVertex}, {kParticleFragment}, error);
+    if (r.sky) r.particle = linkProgram(gles, {kParticleVertex}, {kParticleFragment}, error);
     if (!r.particle) return false;
     r.skyU = SkyUniforms(r.sky);
     r.skyDomeU = SkyUniforms(r.skyDome);
@@ -1192,7 +1198,7 @@ void Renderer::setQuality(const RenderQuality& wanted) {
     r.quality = q;
     std::string error;
     // The sources are those init built: they build again, or the old programs stay.
-    if (edges && r.lit[0]) r.buildLitPrograms(error);
+    if (edges && r.lit[kShadowed]) r.buildLitPrograms(error);
     if (r.shadowTexture) r.ensureShadowMap(error);
 }
 
@@ -1354,7 +1360,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
             for (const auto& [shape, inst] : r.translucent) {
                 for (auto& v : one) v.clear();
                 one[static_cast<std::size_t>(shape)].push_back(inst);
-                stats_.drawCalls += r.drawBatches(one, r.shapes[0]);
+                stats_.drawCalls += r.drawBatches(one, r.shapes[static_cast<std::size_t>(ShapeDetail::Near)]);
             }
         }
         if (!r.waters.empty()) {

@@ -7,6 +7,7 @@
 // screenshot is exactly the frame just drawn.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,5 +75,10 @@ private:
 // The shader source with the version line of the context (and ES default precisions), then
 // `defines` (lines of #define), then the body: one source for both APIs.
 std::string shaderSource(bool gles, const char* body, const std::string& defines = {});
+// A program from the parts of its vertex and fragment shaders, each joined and given the same
+// header by shaderSource; 0 with the compiler's or linker's message in `error` when it fails.
+unsigned linkProgram(bool gles, std::initializer_list<const char*> vertex,
+                     std::initializer_list<const char*> fragment, std::string& error,
+                     const std::string& defines = {});
 
 }  // namespace ic

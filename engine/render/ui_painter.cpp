@@ -4,11 +4,13 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/content_file.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/image_file.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/focus.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/ui/widgets.hpp"
@@ -84,24 +86,6 @@ unsigned UiPainter::plainTexture() {
     return plain_;
 }
 
-namespace {
-
-GLuint compiled(GLenum kind, const std::string& source) {
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-}  // namespace
-
 void UiPainter::bindPlainProgram() {
     // ImGui's program is the one in use here: its attribute slots and projection are taken over.
     GLint imgui = 0;
@@ -110,40 +94,25 @@ void UiPainter::bindPlainProgram() {
     const GLint color = imgui ? glGetAttribLocation(imgui, "Color") : -1;
     if (!plainProgram_ && !plainFailed_ && (position < 0 || color < 0)) plainFailed_ = true;
     if (!plainProgram_ && !plainFailed_) {
-        const bool desktop = epoxy_is_desktop_gl();
-        const std::string version = desktop ? "#version 330 core\n" : "#version 300 es\n";
-        const GLuint vs =
-            compiled(GL_VERTEX_SHADER, version + (desktop ? "" : "precision highp float;\n") +
-                                           "uniform mat4 ProjMtx;\n"
-                                           "in vec2 Position;\n"
-                                           "in vec4 Color;\n"
-                                           "out vec4 Frag_Color;\n"
-                                           "void main() {\n"
-                                           "    Frag_Color = Color;\n"
-                                           "    gl_Position = ProjMtx * vec4(Position.xy, 0, 1);\n"
-                                           "}\n");
-        const GLuint fs =
-            compiled(GL_FRAGMENT_SHADER, version + (desktop ? "" : "precision mediump float;\n") +
-                                             "in vec4 Frag_Color;\n"
-                                             "layout (location = 0) out vec4 Out_Color;\n"
-                                             "void main() { Out_Color = Frag_Color; }\n");
-        const GLuint program = glCreateProgram();
-        if (vs) glAttachShader(program, vs);
-        if (fs) glAttachShader(program, fs);
-        glBindAttribLocation(program, static_cast<GLuint>(position), "Position");
-        glBindAttribLocation(program, static_cast<GLuint>(color), "Color");
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        if (!vs || !fs || !ok) {
-            glDeleteProgram(program);
-            plainFailed_ = true;
-        } else {
-            plainProgram_ = program;
-            plainProjection_ = glGetUniformLocation(program, "ProjMtx");
-        }
+        // Built in ImGui's attribute slots, so that its vertex layout feeds this program too.
+        const std::string attributes = "layout(location = " + std::to_string(position) +
+                                       ") in vec2 Position;\nlayout(location = " + std::to_string(color) +
+                                       ") in vec4 Color;\n";
+        std::string error;
+        plainProgram_ = linkProgram(!epoxy_is_desktop_gl(),
+                                    {attributes.c_str(),
+                                     "uniform mat4 ProjMtx;\n"
+                                     "out vec4 Frag_Color;\n"
+                                     "void main() {\n"
+                                     "    Frag_Color = Color;\n"
+                                     "    gl_Position = ProjMtx * vec4(Position.xy, 0, 1);\n"
+                                     "}\n"},
+                                    {"in vec4 Frag_Color;\n"
+                                     "layout(location = 0) out vec4 Out_Color;\n"
+                                     "void main() { Out_Color = Frag_Color; }\n"},
+                                    error);
+        plainFailed_ = plainProgram_ == 0;
+        if (plainProgram_) plainProjection_ = glGetUniformLocation(plainProgram_, "ProjMtx");
     }
     if (!plainProgram_) return;
     GLfloat projection[16];
