@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/terrain.hpp"
+#include "engine/render/view_detail.hpp"
 
 namespace ic {
 
@@ -14,16 +15,6 @@ namespace {
 
 // Vertex positions and normals, then colours: the lit program's attributes 0, 1 and 6.
 constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kEmissive = 7;
-
-bool inside(const glm::mat4& m, const glm::vec3& centre, float radius) {
-    for (int i = 0; i < 3; ++i)
-        for (float sign : {1.0f, -1.0f}) {
-            const glm::vec4 p{m[0][3] + sign * m[0][i], m[1][3] + sign * m[1][i], m[2][3] + sign * m[2][i],
-                              m[3][3] + sign * m[3][i]};
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) return false;
-        }
-    return true;
-}
 
 }  // namespace
 
@@ -68,6 +59,7 @@ void TerrainDrawer::freeMesh(Gpu& g) {
 
 int TerrainDrawer::draw(const glm::mat4& viewProj, long& triangles) {
     for (auto& [serial, g] : meshes_) g.seen = false;
+    const Frustum frustum = frustumOf(viewProj);
     int calls = 0;
     for (const Placed& p : placed_) {
         auto it = meshes_.find(p.terrain->serial());
@@ -77,7 +69,7 @@ int TerrainDrawer::draw(const glm::mat4& viewProj, long& triangles) {
         if (g.count == 0) continue;
         const glm::mat3 basis(p.world);
         const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
-        if (!inside(viewProj, glm::vec3(p.world * glm::vec4(g.centre, 1)), g.radius * scale)) continue;
+        if (!sphereInside(frustum, glm::vec3(p.world * glm::vec4(g.centre, 1)), g.radius * scale)) continue;
         glBindVertexArray(g.vao);
         // The instance attributes the lit program reads, as constants of this one draw.
         for (GLuint c = 0; c < 4; ++c)
